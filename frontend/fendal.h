@@ -22,6 +22,7 @@
 //   [SECTION] Files
 //   [SECTION] Display flags, status and view command
 //   [SECTION] Undo and redo
+//   [SECTION] Trace control and checks
 #pragma once
 
 #include "korvex.h"
@@ -194,3 +195,83 @@ FE_API void feRedo(void);
 // 1 when an undo / redo step is available, else 0.
 FE_API int feGetUndoFlag(void);
 FE_API int feGetRedoFlag(void);
+
+// [SECTION] Trace control and checks ---------------------------------------
+//
+// One CL path at a time is traced. Tool positions are six doubles X, Y, Z
+// (program units, relative to the work origin) and A, B, C (degrees); the
+// machine axes hold the same in radians for the rotary axes. The step count
+// (integer settings entry 2) and the timer period (real settings entry 14)
+// live in the scene, so they are saved and undone with it. Calls that need
+// a trace do nothing while none runs.
+
+// Starts tracing the CL path pathTag: copies the origin and cutter shift
+// type stored with the path into the scene and queues the path and the
+// origin for refresh. Ignored while a trace runs and for a tag that is not
+// a CL path.
+FE_API void feStartCLTrace(unsigned int pathTag);
+// One timer tick forward / backward by the step count (a negative count
+// swaps the directions). 1 when no trace runs, else 0, or 1 when the path's
+// end (start) was reached before all steps were made.
+FE_API unsigned int feGoCLNextTrace(void);
+FE_API unsigned int feGoCLBackTrace(void);
+// The tool position of the current trace point into position (6 doubles,
+// angles in degrees, ready for feSetToolPos) and the step count into
+// stepCount; either may be null. Returns the traced path, 0 (touching
+// nothing) when no trace runs.
+FE_API unsigned int feGetCLTrace(double* position, int* stepCount);
+// Ends the trace (the whole path is drawn again) and moves the tool to the
+// start position (real settings entries 6..11, rotary ones in radians as
+// the session set-up hands them to the axes).
+FE_API void feEndCLTrace(void);
+// Removes the trail drawn so far; the tool stays where it is.
+FE_API void feCleanCLTrace(void);
+// Jumps the trace to the given fraction of the path's CL buffer (0..1) /
+// the current fraction, 0 when no trace runs.
+FE_API void feSetCLTraceRate(double rate);
+FE_API double feGetCLTraceRate(void);
+// Step count + 1 / - 1, without bounds; it may reach 0 or go negative.
+FE_API void feIncreaseCLTraceSpeed(void);
+FE_API void feLowerCLTraceSpeed(void);
+// The trace timer period in milliseconds: set as given but at least 1; read
+// rounded, at least 1 (100 for the default 0.1 s).
+FE_API void feSetMSecTimer(int milliseconds);
+FE_API int feGetMSecTimer(void);
+
+// The current tool position (6 doubles) from the machine axes.
+FE_API void feGetToolPos(double* position);
+// Moves the machine axes so the tool is at position (6 doubles) and queues
+// the axes that moved and the view list for refresh. Null is ignored.
+FE_API void feSetToolPos(double* position);
+// Moves the tool to X, Y, Z (3 doubles) through the machine kinematics
+// (cutter shift type 3 for the move), keeping A, B, C; the cutter's shift
+// type is left as it was.
+FE_API void feSetToolNCPos(double* xyz);
+
+// The three render checks for the tool moving from one tool position to
+// another (6 doubles each). Protocol: make a context with a depth buffer
+// current, ask the pixel function for the window side n (false: the check
+// is switched off), set an n x n viewport, prepare, run, with nothing drawn
+// in between. A preparation leaves the machine at to. The runs return true
+// when cutting (or interference) was found.
+FE_API void feSetCuttingCheck(const double* from, const double* to);
+FE_API void feSetShankInterferenceCheck(const double* from, const double* to);
+FE_API void feSetHolderInterferenceCheck(const double* from, const double* to);
+FE_API bool feRunCuttingCheck(void);
+FE_API bool feRunShankInterferenceCheck(void);
+FE_API bool feRunHolderInterferenceCheck(void);
+FE_API bool feGetCuttingCheckPixel(unsigned int* pixels);
+FE_API bool feGetShankInterferenceCheckPixel(unsigned int* pixels);
+FE_API bool feGetHolderInterferenceCheckPixel(unsigned int* pixels);
+
+// Shows (true) or clears (false) the alarm colour on the cutter / holder.
+// Only a figure shown normally takes the alarm, and only an alarm is
+// cleared: hidden, selected and highlighted figures keep their state. A
+// change queues the figure's pre-draw list.
+FE_API void feSetCutterCheckAlamColor(bool alarm);
+FE_API void feSetHolderCheckAlamColor(bool alarm);
+
+// Rewrites a number text in place: blanks go and, after a decimal point,
+// trailing zeros are cut ("12.500" -> "12.5", "12.000" -> "12.",
+// "1200" stays). Null is ignored.
+FE_API void feChangeFloatString(char* text);

@@ -1,0 +1,97 @@
+// The one CL path being traced and the calls that drive it. The trace
+// position itself lives in the path's cursor in the scene (journaled with
+// it); the front end only remembers which path the application's timer is
+// stepping and keeps the display lists of what moved queued for refresh.
+#include "RefreshList.h"
+#include "ToolPosition.h"
+#include "TraceTiming.h"
+#include "fendal.h"
+
+namespace {
+
+// dqGetParamTag slots used here.
+enum : int { kOriginSlot = 7, kCutterSlot = 22, kRealSettingsSlot = 37 };
+// Real settings entries 6..11: the start values of the axes X, Y, Z, A, B,
+// C, the rotary ones in radians as the session set-up hands them over.
+constexpr unsigned kStartPositionEntry = 6;
+
+// The traced path, 0 while idle.
+unsigned g_traced = 0;
+
+} // namespace
+
+FE_API void feStartCLTrace(unsigned int pathTag) {
+    // Anything but a CL path would leave a trace "running" whose point can
+    // never be read, and the application would place the tool from an
+    // unwritten position.
+    if (g_traced != 0 || pathTag == 0 || dqGetClass(pathTag) != dqCClassClPath) return;
+
+    // The scene goes back to the state the path was loaded in: the same
+    // work origin and the same cutter shift type.
+    const unsigned origin = dqGetParamTag(kOriginSlot);
+    if (double* pathOrigin = dqGetCLOrigin(pathTag); pathOrigin && origin != 0) {
+        dqSetOrigin(origin, pathOrigin);
+        FE::appendRefresh(origin);
+    }
+    if (const unsigned cutter = dqGetParamTag(kCutterSlot))
+        dqSetCutterShiftType(cutter, dqGetCLCutterShiftType(pathTag));
+
+    FE::appendRefresh(pathTag);
+    dqStartCLTrace(pathTag);
+    g_traced = pathTag;
+}
+
+FE_API unsigned int feGoCLNextTrace(void) {
+    if (g_traced == 0) return 1;
+    FE::appendRefresh(g_traced);
+    return dqGoCLNextTrace(g_traced);
+}
+
+FE_API unsigned int feGoCLBackTrace(void) {
+    if (g_traced == 0) return 1;
+    FE::appendRefresh(g_traced);
+    return dqGoCLBackTrace(g_traced);
+}
+
+FE_API unsigned int feGetCLTrace(double* position, int* stepCount) {
+    if (g_traced == 0) return 0;
+    if (stepCount) *stepCount = FE::traceStepCount();
+    dqGetCLTracePoint(g_traced, position);
+    return g_traced;
+}
+
+FE_API void feEndCLTrace(void) {
+    if (g_traced == 0) return;
+    FE::appendRefresh(1);
+    FE::appendRefresh(g_traced);
+    dqEndCLTrace(g_traced);
+    g_traced = 0;
+
+    const unsigned reals = dqGetParamTag(kRealSettingsSlot);
+    double start[6];
+    for (unsigned i = 0; i < 6; ++i) {
+        const double* value = dqGetRealListElem(reals, kStartPositionEntry + i);
+        if (!value) return;
+        start[i] = *value;
+    }
+    // Stored in radians, as the session set-up hands them to the axes; the
+    // tool position takes degrees.
+    for (int i = 3; i < 6; ++i) start[i] *= FE::kRadToDeg;
+    feSetToolPos(start);
+}
+
+FE_API void feCleanCLTrace(void) {
+    if (g_traced == 0) return;
+    dqCleanCLTrace(g_traced);
+    // The trail is drawn in the path's list, so it only goes once that
+    // list is rebuilt.
+    FE::appendRefresh(g_traced);
+}
+
+FE_API void feSetCLTraceRate(double rate) {
+    if (g_traced == 0) return;
+    dqSetCLTraceRate(g_traced, rate);
+    FE::appendRefresh(g_traced);
+}
+
+FE_API double feGetCLTraceRate(void) { return g_traced == 0 ? 0.0 : dqGetCLTraceRate(g_traced); }
