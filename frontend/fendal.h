@@ -17,6 +17,7 @@
 //   - Lengths are in program units; angles are degrees on this side.
 //
 // Sections:
+//   [SECTION] View and camera
 //   [SECTION] Refresh list, pick cycle, filters and colours
 //   [SECTION] Selection
 //   [SECTION] Files
@@ -38,6 +39,64 @@ enum _CmdViewEnum {
     feCmdViewNone = 0,   // nothing pending
     feCmdViewChecks = 1, // run the cutting, shank and holder checks first
 };
+
+// [SECTION] View and camera ----------------------------------------------
+//
+// One camera for the whole process: the view centre (the pivot, world
+// units), the view depth (near and far planes at -4 and +4 times it) and
+// three display flags. Each window keeps its own extent and passes it in:
+// windowCentre (2 doubles, eye x and y of the middle of the visible area)
+// and viewSize (half-width plus half-height of the visible area, world
+// units; a w x h window shows half-width viewSize*w/(w+h), so pixels are
+// square). The orientation is the current model-view matrix, which the
+// window stores after a rotation and loads before every call. Every call
+// works on the caller's current OpenGL context. Mouse points are client
+// pixels, x to the right and y down from the top-left corner.
+
+// Resets the model-view matrix to base orientation 0, 1 or 2 (as
+// dqSetViewDirection); any other type does nothing.
+FE_API void feInitializeView(unsigned int type);
+// Turns the orientation by angle degrees about the axis (x, y, z) fixed to
+// the screen (eye coordinates). A zero axis does nothing.
+FE_API void feRotateView(double x, double y, double z, double angle);
+// Turns the scene about the view centre by a mouse drag from (x0, y0) to
+// (x1, y1); a drag of no length turns nothing.
+FE_API void fePickViewRotation(int x0, int y0, int x1, int y1);
+// Pans by a mouse drag so the scene follows the mouse. Null windowCentre
+// does nothing.
+FE_API void fePickViewTranslation(int x0, int y0, int x1, int y1, double* windowCentre);
+// Zooms so the rectangle spanned by two mouse points fills the window along
+// its relatively longer side; a rectangle below one pixel is ignored. Uses
+// the projection of the last frame. Null pointers do nothing.
+FE_API void fePickViewZoom(int x0, int y0, int x1, int y1, double* windowCentre,
+                           double* viewSize);
+// Scales the visible area by factor about the mouse point (x, y), which
+// keeps its world point; above 1 shows more. Null pointers do nothing.
+FE_API void feScaleView(int x, int y, double factor, double* windowCentre, double* viewSize);
+// Fits the whole visible scene into the current viewport: the view centre
+// goes to the middle of the scene's box, the view depth to half its
+// diagonal, and the box fills the window along its relatively longer side.
+// A scene that is a single point, or shows nothing, gets view size 200 and
+// view depth 50 about it (about the origin when empty).
+FE_API void feFitView(double* windowCentre, double* viewSize);
+// Draws one frame: background (colour settings entry 9), gradation,
+// lights, axis triad (scaled by viewSize) and the scene list, in a window of
+// width x -negHeight pixels (negHeight is the window height negated).
+// Nothing is drawn for an empty window or a null windowCentre.
+FE_API void feDrawView(int width, int negHeight, double* windowCentre, double viewSize);
+// Writes the size of the visible area, e.g. " 250 x  180 mm ", into buffer
+// (16 bytes); metres from 1000 mm, micrometres below 1 mm. Returns 0 when a
+// text was written, 1 (buffer untouched) when the view-size flag is 0, the
+// area is 1 000 000 mm or wider, or buffer is null.
+FE_API int feGetViewSizeString(char* buffer);
+// Display flags of the view, all initially 1 and kept as given: the axis
+// triad and the gradation are drawn only for 1; only 0 hides the size text.
+FE_API void feSetCoorSysFlag(int flag);
+FE_API int feGetCoorSysFlag(void);
+FE_API void feSetBackGradationFlag(int flag);
+FE_API int feGetBackGradationFlag(void);
+FE_API void feSetViewSizeFlag(int flag);
+FE_API int feGetViewSizeFlag(void);
 
 // [SECTION] Refresh list, pick cycle, filters and colours ----------------
 //
@@ -89,6 +148,23 @@ FE_API unsigned int* feGetCustColors(void);
 // Select types (first word of a figure's class-1004 child): 2 normal,
 // 4 selected, 5 pick candidate, 6 marked for a command, 7 alarm; 0 and 1
 // hidden. A selection stays uncommitted until feSetMark.
+
+// Picks at a click or inside a dragged rectangle from (x0, y0) to (x1, y1)
+// (client pixels) in a window of width x -negHeight pixels with the given
+// extent, through the current orientation; the caller's context is
+// current. A region of at most 5 x 5 pixels is a click. type 0 selects,
+// 1 deselects, 2 picks a point. A click on several figures selects none:
+// it highlights the nearest as candidate (select type 5) and starts a
+// cycle; while it runs, type 1 moves the highlight to the next candidate,
+// type 0 takes the highlighted one (selects it, or deselects it when the
+// cycle began with type 1) and type 2 ends the cycle; these calls pick
+// nothing and return 0. A point pick copies the colour of the figure hit;
+// under an active colour filter it only switches the filter off and
+// returns 0. Returns 1 when a figure was hit; then point (3 doubles, may be
+// null) receives the picked surface point in the work origin's frame.
+// Names pending in the refresh list survive a pick unless a cycle starts.
+FE_API int fePickFigure(int type, int x0, int y0, int x1, int y1, int width, int negHeight,
+                        double* windowCentre, double viewSize, double* point);
 
 // Ends a running pick cycle, then gives the tags select type 4 and appends
 // tag + 1 of each to the refresh list. tags may be null when count is 0.
