@@ -7,7 +7,8 @@
 //
 // Common contracts:
 //   - The library keeps process-wide plain state (refresh list, pick cycle,
-//     filters, colours, status type, view command); there is no reset call.
+//     filters, colours, status type, view command, traced path); there is
+//     no reset call.
 //   - The scene itself lives in Korvex's one session; feViewStart opens it.
 //   - Nothing here is thread-safe. The application runs feAddLoadFile on a
 //     worker thread and keeps every other call away from the scene meanwhile
