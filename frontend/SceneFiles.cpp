@@ -9,6 +9,7 @@
 #include "DisplayFlags.h"
 #include "FileTypeMatch.h"
 #include "RefreshList.h"
+#include "TraceControl.h"
 #include "fendal.h"
 
 namespace {
@@ -123,6 +124,7 @@ FE_API void feClearLoadFile(char* name) {
     FE::endPickCycle();
     // Every display list of the old scene must go or be rebuilt.
     FE::appendAllTags();
+    FE::forgetTrace();
     dqDestroySession();
     dqCreateSession();
     if (name) dqLoadMCVFile(reload.c_str(), nullptr);
@@ -132,6 +134,7 @@ FE_API void feClearLoadFile(char* name) {
 }
 
 FE_API void feViewStart(char* name) {
+    FE::forgetTrace();
     dqCreateSession();
     // A missing or damaged working file leaves the default scene.
     if (name) dqLoadMCVFile(name, nullptr);
@@ -140,6 +143,7 @@ FE_API void feViewStart(char* name) {
 
 FE_API void feViewEnd(char* name) {
     if (name) dqSaveMCVFile(name);
+    FE::forgetTrace();
     dqDestroySession();
 }
 

@@ -3,6 +3,7 @@
 // it); the front end only remembers which path the application's timer is
 // stepping and keeps the display lists of what moved queued for refresh.
 #include "RefreshList.h"
+#include "TraceControl.h"
 #include "ToolPosition.h"
 #include "TraceTiming.h"
 #include "fendal.h"
@@ -19,6 +20,8 @@ constexpr unsigned kStartPositionEntry = 6;
 unsigned g_traced = 0;
 
 } // namespace
+
+void FE::forgetTrace() { g_traced = 0; }
 
 FE_API void feStartCLTrace(unsigned int pathTag) {
     // Anything but a CL path would leave a trace "running" whose point can

@@ -129,6 +129,19 @@ TEST_F(Trace, ASecondStartAndNonPathsAreIgnored) {
     EXPECT_TRUE(pendingNames().empty());
 }
 
+// The new session hands the old tags out again, so a trace that outlived
+// its session would step whatever element took the path's tag.
+TEST_F(Trace, ARestartedSessionHasNoTrace) {
+    feStartCLTrace(path_);
+    feClearLoadFile(nullptr);
+    EXPECT_EQ(feGetCLTrace(nullptr, nullptr), 0u);
+    EXPECT_EQ(feGoCLNextTrace(), 1u);
+
+    path_ = load();
+    feStartCLTrace(path_);
+    EXPECT_EQ(feGetCLTrace(nullptr, nullptr), path_);
+}
+
 TEST_F(Trace, StepsFollowTheStepCountBothWays) {
     feStartCLTrace(path_);
     setStepCount(1);
