@@ -176,7 +176,10 @@ FE_API int fePickFigure(int type, int x0, int y0, int x1, int y1, int width, int
             for (unsigned t : tags) FE::appendRefresh(t + 1);
         } else if (hits.tags.size() > 1) {
             // Several figures under one click: they become the candidates,
-            // nearest first, and the nearest is highlighted.
+            // nearest first, and the nearest is highlighted. The candidates
+            // take the list over, so names still pending are rebuilt in
+            // this context first rather than lost.
+            if (list.count > 0) feRefreshFigure();
             std::copy(hits.tags.begin(), hits.tags.end(), list.names);
             list.count = int(hits.tags.size());
             setSelectType(hits.tags.front(), kCandidate);

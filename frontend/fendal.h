@@ -163,7 +163,8 @@ FE_API unsigned int* feGetCustColors(void);
 // under an active colour filter it only switches the filter off and
 // returns 0. Returns 1 when a figure was hit; then point (3 doubles, may be
 // null) receives the picked surface point in the work origin's frame.
-// Names pending in the refresh list survive a pick unless a cycle starts.
+// Names pending in the refresh list survive a pick; when a cycle starts
+// they are rebuilt first (feRefreshFigure), as the candidates take the list.
 FE_API int fePickFigure(int type, int x0, int y0, int x1, int y1, int width, int negHeight,
                         double* windowCentre, double viewSize, double* point);
 
