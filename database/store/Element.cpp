@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -119,17 +120,26 @@ void* readBlock(std::FILE* file, unsigned n, bool& ok) {
         ok = true;
         return nullptr;
     }
-    // A small block is read straight into its allocation: whatever the file
-    // says, it costs at most kSmallBlock bytes. A larger count is checked
-    // against the bytes the file still holds before anything is allocated.
-    constexpr unsigned kSmallBlock = 1u << 20;
+    // Nothing of n bytes is allocated before the file has shown that it holds
+    // them: a small block is staged on the stack, a larger one is checked
+    // against what a regular file still holds, and anything else (a pipe, a
+    // memory stream) is read in chunks, so memory grows only with the bytes
+    // actually read.
+    constexpr unsigned kStaged = 4096;
+    if (n <= kStaged) {
+        char staged[kStaged];
+        if (std::fread(staged, 1, n, file) != n) return nullptr;
+        char* block = new (std::nothrow) char[n];
+        if (!block) return nullptr;
+        std::memcpy(block, staged, n);
+        ok = true;
+        return block;
+    }
     struct stat st;
-    bool small = n <= kSmallBlock;
-    if (small || (fstat(fileno(file), &st) == 0 && S_ISREG(st.st_mode))) {
-        if (!small) {
-            off_t pos = ftello(file);
-            if (pos < 0 || st.st_size - pos < static_cast<off_t>(n)) return nullptr;
-        }
+    int fd = fileno(file);
+    if (fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        off_t pos = ftello(file);
+        if (pos < 0 || st.st_size - pos < static_cast<off_t>(n)) return nullptr;
         char* block = new (std::nothrow) char[n];
         if (!block) return nullptr;
         if (std::fread(block, 1, n, file) != n) {
@@ -139,8 +149,6 @@ void* readBlock(std::FILE* file, unsigned n, bool& ok) {
         ok = true;
         return block;
     }
-    // Anything else (a pipe) is read in chunks, so memory grows only with
-    // bytes actually read.
     std::vector<char> bytes;
     char chunk[65536];
     while (bytes.size() < n) {

@@ -5,10 +5,32 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <new>
 
 using namespace storetest;
 using Bytes = std::vector<std::uint8_t>;
+
+// The largest array allocation made while watching is on: the record reader
+// allocates its blocks with new (std::nothrow) char[n].
+namespace {
+bool gWatching = false;
+std::size_t gLargest = 0;
+void* watchedAllocation(std::size_t n) {
+    if (gWatching && n > gLargest) gLargest = n;
+    return std::malloc(n ? n : 1);
+}
+} // namespace
+
+void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { return watchedAllocation(n); }
+void* operator new[](std::size_t n) {
+    if (void* p = watchedAllocation(n)) return p;
+    throw std::bad_alloc();
+}
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace {
 
@@ -108,6 +130,27 @@ TEST(ElementRecord, AHugeSizeWordFailsWithoutAllocatingIt) {
         for (bool regular : {true, false}) {
             DQ::Element e;
             EXPECT_EQ(readFrom(bytes, e, regular), -1);
+        }
+    }
+}
+
+TEST(ElementRecord, ASizeWordBeyondTheFileAllocatesNothingOfThatSize) {
+    // Small and large counts, from a regular file and from a memory stream:
+    // the two data bytes that are there are all the file holds.
+    for (std::uint32_t size : {3u, 100u, 4000u, 4097u, 70000u, 1000000u}) {
+        SCOPED_TRACE(size);
+        Bytes bytes = {0xE8, 3, 0, 0};
+        bytes.resize(8);
+        std::memcpy(bytes.data() + 4, &size, 4);
+        bytes.insert(bytes.end(), {'a', 0});
+        for (bool regular : {true, false}) {
+            DQ::Element e;
+            gLargest = 0;
+            gWatching = true;
+            long n = readFrom(bytes, e, regular);
+            gWatching = false;
+            EXPECT_EQ(n, -1);
+            EXPECT_LT(gLargest, size) << (regular ? "regular file" : "memory stream");
         }
     }
 }

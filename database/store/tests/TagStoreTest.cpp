@@ -128,14 +128,23 @@ TEST_F(TagStore, DeleteEmptiesObjectHeadsAndMembersButKeepsLinks) {
     for (unsigned t : {outer, outer + 1, inner, second}) EXPECT_EQ(dqGetClass(t), dqCClassEmpty);
     EXPECT_EQ(dqGetLinkTag(outer + 1), inner);
     EXPECT_EQ(dqGetLinkTag(inner), second);
+    // The ring still runs through the emptied children.
+    unsigned it;
+    EXPECT_EQ(dqGetFirstChildTag(outer, 0, &it), 0u); // the head is no longer a head
+    it = outer + 1;
+    EXPECT_EQ(dqGetNextChildTag(&it), inner);
+    EXPECT_EQ(dqGetNextChildTag(&it), second);
 
+    unsigned mark = dqSetMark();
     unsigned high = dqGetHighestTag();
     dqDeleteTag(outer); // already empty
     dqDeleteTag(0);     // the root
     dqDeleteTag(1);     // a head
+    dqDeleteTag(mark);  // a mark
     EXPECT_EQ(dqGetHighestTag(), high);
     EXPECT_EQ(dqGetClass(0), dqCClassRoot);
     EXPECT_EQ(dqGetClass(1), dqCClassChildHead);
+    EXPECT_EQ(dqGetClass(mark), dqCClassMark);
 }
 
 TEST_F(TagStore, DeletionReachesNestedRings) {
