@@ -59,7 +59,7 @@ unsigned char* putGroup(unsigned char* out, int digit, const double* values) {
 
 } // namespace
 
-template <bool kPadded>
+template <bool kPadded, bool kTerminated>
 int interpret(const char* line, std::size_t length, const Resolutions& res, NcState& state,
               unsigned char* out, std::uint32_t& bytes, std::size_t& pos) {
     bytes = 0;
@@ -74,7 +74,7 @@ int interpret(const char* line, std::size_t length, const Resolutions& res, NcSt
     pos = 0;
     NcWord word;
     for (;;) {
-        ScanStatus st = scan::scanWord<true, kPadded>(line, length, pos, res, word);
+        ScanStatus st = scan::scanWord<true, kPadded, kTerminated>(line, length, pos, res, word);
         if (st == kScanEndOfLine) break;
         if (st != kScanWord) return st;
         unsigned slot = kSlot[static_cast<unsigned char>(word.address)];
@@ -117,10 +117,16 @@ int interpret(const char* line, std::size_t length, const Resolutions& res, NcSt
 }
 
 int interpretBlock(const char* line, std::size_t length, const Resolutions& res, NcState& state,
-                   unsigned char* out, std::uint32_t& bytes, bool padded, std::size_t* end) {
+                   unsigned char* out, std::uint32_t& bytes, LineBuffer buffer, std::size_t* end) {
     std::size_t pos;
-    int st = padded ? interpret<true>(line, length, res, state, out, bytes, pos)
-                    : interpret<false>(line, length, res, state, out, bytes, pos);
+    int st;
+    switch (buffer) {
+    case LineBuffer::Terminated:
+        st = interpret<true, true>(line, length, res, state, out, bytes, pos);
+        break;
+    case LineBuffer::Padded: st = interpret<true, false>(line, length, res, state, out, bytes, pos); break;
+    default: st = interpret<false, false>(line, length, res, state, out, bytes, pos); break;
+    }
     if (end) *end = pos;
     return st;
 }

@@ -31,12 +31,15 @@ constexpr std::uint32_t kMaxRecordBytes = 8 * (2 + 9);
 // Otherwise returns 0 and writes the block's record to out (room for
 // kMaxRecordBytes), setting `bytes` to its length, or to 0 when the block
 // carried no axis word.
-// padded: the line lies in a buffer with at least scan::kPadding readable
-// bytes after its end, which lets the scanner read digits eight at a time.
-// end, when given, receives where the scanning stopped on success: at the
-// newline or zero byte that ended the line, or at length.
+// buffer says what lies around the line: Padded, a buffer with at least
+// scan::kPadding readable bytes after its end, which lets the scanner read
+// digits eight at a time; Terminated, in addition line[length - 1] is the
+// line's newline (and no other byte is one), which spares it every bounds
+// check. end, when given, receives where the scanning stopped on success:
+// at the newline or zero byte that ended the line, or at length.
+enum class LineBuffer { Plain, Padded, Terminated };
 int interpretBlock(const char* line, std::size_t length, const Resolutions& res, NcState& state,
-                   unsigned char* out, std::uint32_t& bytes, bool padded = false,
+                   unsigned char* out, std::uint32_t& bytes, LineBuffer buffer = LineBuffer::Plain,
                    std::size_t* end = nullptr);
 
 } // namespace DQ

@@ -172,13 +172,18 @@ ClBufferBlock readNcStream(std::FILE* file, std::uint64_t size, const Resolution
         // The block writes straight into the buffer; only a record that was
         // made advances the used length. Near the 4 GiB limit, where room
         // for the largest record may be missing, it goes through `spare`.
-        // The scan itself finds where the line ends (the scanner stops at the
-        // newline), so the text is not searched twice.
         bool direct = out.reserve(kMaxRecordBytes);
         unsigned char* to = direct ? out.data + out.used : spare;
         std::uint32_t bytes;
         std::size_t stop;
-        if (interpretBlock(line, avail, res, state, to, bytes, true, &stop) != 0) return fail(out);
+        // A line whose newline lies within reach is scanned up to it with
+        // the unchecked fast path; a line cut at 255 characters or the last
+        // one without a newline takes the checked one.
+        const void* newline = std::memchr(line, '\n', avail);
+        std::size_t length = newline ? static_cast<const char*>(newline) - line + 1 : avail;
+        if (interpretBlock(line, length, res, state, to, bytes,
+                           newline ? LineBuffer::Terminated : LineBuffer::Padded, &stop) != 0)
+            return fail(out);
         position += lines.take(line, avail, stop);
         storeProgress(progress, double(position) / sizeD);
         if (!direct && bytes) {

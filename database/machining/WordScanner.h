@@ -30,10 +30,24 @@ struct Resolutions {
     // Kept beside them so the scanner can multiply where it would divide.
     double inverseLinear;
     double inverseAngular;
+    // k when the resolution is the double nearest to 10^-k (0 <= k <= 9),
+    // else -1. A number with at most k fraction digits is then a whole
+    // number of counts, computed in integers (see scan::finishWord).
+    int decimalsLinear;
+    int decimalsAngular;
 
     Resolutions(double linearRes = 0.0001, double angularRes = 0.0001)
         : linear(linearRes), angular(angularRes), inverseLinear(1.0 / linearRes),
-          inverseAngular(1.0 / angularRes) {}
+          inverseAngular(1.0 / angularRes), decimalsLinear(decimalsOf(linearRes)),
+          decimalsAngular(decimalsOf(angularRes)) {}
+
+    static int decimalsOf(double resolution) {
+        static constexpr double kPowers[10] = {1.0,  0.1,  0.01, 0.001, 0.0001,
+                                               1e-5, 1e-6, 1e-7, 1e-8,  1e-9};
+        for (int k = 0; k < 10; ++k)
+            if (resolution == kPowers[k]) return k;
+        return -1;
+    }
 };
 
 // Scans the next word of line[0..length) starting at pos and advances pos.

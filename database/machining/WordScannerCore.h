@@ -118,8 +118,26 @@ inline std::uint64_t digitsValue(std::uint64_t v, unsigned n) {
     return x;
 }
 
-inline constexpr std::uint64_t kPow10[9] = {1,      10,      100,      1000,     10000,
-                                            100000, 1000000, 10000000, 100000000};
+inline constexpr std::uint64_t kPow10[10] = {1,      10,      100,      1000,      10000,
+                                             100000, 1000000, 10000000, 100000000, 1000000000};
+
+// The counts of a number with a decimal point, raw * 0.1^fraction divided by
+// the resolution, as ceiling(quotient - 0.5) saturated at the 32-bit range.
+// When the resolution is 10^-k and the number has at most k fraction digits
+// the quotient is the whole number raw * 10^(k - fraction): the double
+// computation lands within 1e-5 of it below 2^31 counts, so its rounding
+// gives exactly that number, which is computed here in integers. Every
+// other number takes the double computation.
+inline std::int64_t decimalCounts(std::uint64_t raw, int fraction, int decimals, double resolution,
+                                  double inverse) {
+    if (fraction <= decimals) {
+        if (raw > 2147483647u) return 2147483647;
+        std::uint64_t n = raw * kPow10[decimals - fraction]; // below 2^31 * 10^9
+        return n > 2147483647u ? 2147483647 : std::int64_t(n);
+    }
+    double scale = kTenth.v[fraction < TenthPowers::kSize ? fraction : TenthPowers::kSize - 1];
+    return countOfQuotient(double(raw) * scale, resolution, inverse);
+}
 
 // The value of a word from its parts.
 inline ScanStatus finishWord(unsigned char address, bool minus, bool dot, std::uint64_t raw,
@@ -128,9 +146,10 @@ inline ScanStatus finishWord(unsigned char address, bool minus, bool dot, std::u
     std::int64_t counts = r;
     if (dot) {
         bool angular = address == 'A' || address == 'B' || address == 'C';
-        double scale = kTenth.v[fraction < TenthPowers::kSize ? fraction : TenthPowers::kSize - 1];
-        counts = countOfQuotient(double(r) * scale, angular ? res.angular : res.linear,
-                                 angular ? res.inverseAngular : res.inverseLinear);
+        counts = angular ? decimalCounts(raw, fraction, res.decimalsAngular, res.angular,
+                                         res.inverseAngular)
+                         : decimalCounts(raw, fraction, res.decimalsLinear, res.linear,
+                                         res.inverseLinear);
     }
     if (minus) {
         r = -r; // never INT64_MIN: both values saturate one short of it
@@ -142,15 +161,39 @@ inline ScanStatus finishWord(unsigned char address, bool minus, bool dot, std::u
     return kScanWord;
 }
 
+// The value of the digit bytes of a number read eight at a time: n1 digits
+// at the bottom of v, and when there was a decimal point the n2 digits after
+// it at the bottom of w (0 when there was none). n1, n2 < 8.
+inline std::uint64_t numberValue(std::uint64_t v, unsigned n1, std::uint64_t w, unsigned n2) {
+    if (n1 + n2 <= 8) {
+        // Both runs side by side in one word: the integer digits, then the
+        // fraction digits in place of the point and what follows it.
+        std::uint64_t low = v & ((std::uint64_t(1) << (8 * n1)) - 1);
+        return digitsValue(low | (w << (8 * n1)), n1 + n2);
+    }
+    return digitsValue(v, n1) * kPow10[n2] + digitsValue(w, n2);
+}
+
 // With kFast false only the general loop runs: the reference that the fast
 // path is checked against in the tests and the fuzz target.
-template <bool kFast = true, bool kPadded = false>
+// kPadded: at least kPadding readable bytes follow line[length - 1].
+// kTerminated (implies kPadded): line[length - 1] is the newline that ends the
+// line, so no scan can run past it and the fast path needs no bounds checks.
+template <bool kFast = true, bool kPadded = false, bool kTerminated = false>
 [[gnu::always_inline]] inline ScanStatus scanWord(const char* line, std::size_t length, std::size_t& pos,
                            const Resolutions& res, NcWord& word) {
     const auto* s = reinterpret_cast<const unsigned char*>(line);
     std::size_t i = pos;
-    unsigned char address;
-    for (;;) {
+    unsigned char address = 0;
+    bool atAddress = false;
+    if constexpr (kFast && kTerminated) {
+        // Nearly every word starts right at its address character.
+        if (kClass[s[i]] == kOther) {
+            address = s[i++];
+            atAddress = true;
+        }
+    }
+    while (!atAddress) {
         if (i >= length) {
             pos = i;
             return kScanEndOfLine;
@@ -181,7 +224,28 @@ template <bool kFast = true, bool kPadded = false>
     // dispatch. Anything else (a comment, a blank inside the number, more
     // than 18 digits, a misplaced sign) is left to the general loop below,
     // which starts over from the address and is the reference behaviour.
-    if constexpr (kFast && kPadded) {
+    if constexpr (kFast && kTerminated) {
+        // Every byte read lies at or before the newline (a digit run stops
+        // there) or in the padding after it; bytes past the newline are
+        // never used.
+        std::size_t j = i;
+        bool m = s[j] == '-';
+        j += m;
+        std::uint64_t v = load64(s + j);
+        unsigned n1 = leadingDigits(v);
+        j += n1;
+        bool d = s[j] == '.';
+        j += d;
+        std::uint64_t w = d ? load64(s + j) : 0;
+        unsigned n2 = d ? leadingDigits(w) : 0;
+        j += n2;
+        j += s[j] == ' ';
+        unsigned next = kClass[s[j]];
+        if (n1 < 8 && n2 < 8 && (next == kOther || next == kEnd)) {
+            pos = j;
+            return finishWord(address, m, d, numberValue(v, n1, w, n2), int(n2), res, word);
+        }
+    } else if constexpr (kFast && kPadded) {
         std::size_t j = i;
         bool m = j < length && s[j] == '-';
         j += m;

@@ -62,18 +62,24 @@ void compareScanners(const char* text, std::size_t size) {
         char padded[255 + scan::kPadding];
         std::memcpy(padded, text + at, length);
         std::memset(padded + length, '9', scan::kPadding);
-        std::size_t p1 = 0, p2 = 0, p3 = 0;
+        // A line that ends with its newline also goes through the unchecked
+        // path the reader uses for such lines.
+        const bool terminated = nl != nullptr;
+        std::size_t p1 = 0, p2 = 0, p3 = 0, p4 = 0;
         for (int words = 0; words < 300; ++words) {
-            NcWord a, b, c;
+            NcWord a, b, c, d;
             ScanStatus s1 = scan::scanWord<true>(text + at, length, p1, res, a);
             ScanStatus s2 = scan::scanWord<false>(text + at, length, p2, res, b);
             ScanStatus s3 = scan::scanWord<true, true>(padded, length, p3, res, c);
-            if (s1 != s2 || s3 != s2) crash("scanner status differs from the reference");
+            ScanStatus s4 = terminated ? scan::scanWord<true, true, true>(padded, length, p4, res, d) : s2;
+            if (s1 != s2 || s3 != s2 || s4 != s2) crash("scanner status differs from the reference");
             if (s1 != kScanWord) break;
             if (p1 != p2 || a.address != b.address || a.raw != b.raw || a.counts != b.counts)
                 crash("scanner word differs from the reference");
             if (p3 != p2 || c.address != b.address || c.raw != b.raw || c.counts != b.counts)
                 crash("padded scanner word differs from the reference");
+            if (terminated && (p4 != p2 || d.address != b.address || d.raw != b.raw || d.counts != b.counts))
+                crash("terminated scanner word differs from the reference");
         }
         at += length;
     }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -15,15 +16,19 @@ namespace {
 // '|', ending with the final status ("end" or "eN").
 // kPadded: the line is scanned inside a buffer that continues with digits
 // past its end, which the eight-at-a-time reads must never take in.
-template <bool kFast = true, bool kPadded = false>
+// kTerminated: the line is scanned with its newline appended as the last
+// byte of its length, as the reader hands over every line that has one.
+template <bool kFast = true, bool kPadded = false, bool kTerminated = false>
 std::string scanAll(const std::string& text, Resolutions res = Resolutions()) {
-    std::string buffer = kPadded ? text + std::string(scan::kPadding, '7') : text;
+    std::string body = kTerminated ? text + "\n" : text;
+    std::string buffer = kPadded || kTerminated ? body + std::string(scan::kPadding, '7') : body;
     const std::string& line = buffer;
     std::string out;
     std::size_t pos = 0;
     for (int guard = 0; guard < 1000; ++guard) {
         NcWord w;
-        ScanStatus st = scan::scanWord<kFast, kPadded>(line.data(), text.size(), pos, res, w);
+        ScanStatus st = scan::scanWord<kFast, kPadded || kTerminated, kTerminated>(
+            line.data(), body.size(), pos, res, w);
         if (st == kScanEndOfLine) return out + "end";
         if (st != kScanWord) return out + "e" + std::to_string(int(st));
         std::string a = w.address == '\r' ? "CR" : w.address == '\t' ? "TAB" : std::string(1, w.address);
@@ -141,6 +146,38 @@ TEST(WordScanner, FastPathAgreesWithTheGeneralLoopOnRandomLines) {
         std::string reference = scanAll<false>(line);
         ASSERT_EQ(scanAll(line), reference);
         ASSERT_EQ((scanAll<true, true>(line)), reference);
+        ASSERT_EQ((scanAll<true, true, true>(line)), reference);
+    }
+}
+
+// Decimal numbers with no more fraction digits than the resolution has
+// decimals are counted in integers; the counts must be those of the
+// double computation that defines them, ceiling(raw * 0.1^f / resolution - 0.5),
+// for every resolution 10^-k and every number of fraction digits.
+TEST(WordScanner, IntegerCountsAgreeWithTheDoubleFormula) {
+    std::mt19937_64 rng(99);
+    const double resolutions[] = {1.0, 0.1, 0.01, 0.001, 0.0001, 1e-5, 1e-6, 1e-7, 1e-8, 1e-9, 0.0005,
+                                  0.25};
+    for (double resolution : resolutions) {
+        Resolutions res(resolution, resolution);
+        SCOPED_TRACE(resolution);
+        for (int i = 0; i < 4000; ++i) {
+            int digits = 1 + int(rng() % 16);
+            int fraction = int(rng() % (digits + 1));
+            std::string number;
+            for (int d = 0; d < digits; ++d) number += char('0' + rng() % 10);
+            number.insert(number.size() - std::size_t(fraction), ".");
+            std::string line = (i % 3 ? "X" : "A") + number;
+            std::size_t pos = 0;
+            NcWord w;
+            ASSERT_EQ(scanWord(line.data(), line.size(), pos, res, w), kScanWord) << line;
+            double scale = 1.0;
+            for (int f = 0; f < fraction; ++f) scale *= 0.1;
+            double x = std::ceil(double(w.raw) * scale / resolution - 0.5);
+            std::int64_t expect = x >= 2147483647.0 ? 2147483647 : std::int64_t(x);
+            ASSERT_EQ(w.counts, expect) << line;
+            ASSERT_EQ(scanAll<false>(line, res), (scanAll<true, true, true>(line, res))) << line;
+        }
     }
 }
 
