@@ -281,6 +281,32 @@ DQ_API unsigned int dqGetCLCutterShiftType(unsigned int tag);
 // A, B, C in degrees. Nothing happens when the path has no data.
 DQ_API void dqDrawCL(unsigned int tag, unsigned int preList, gqCOpenGL& context, double* point);
 
+// One move of a CL path as dqWalkCLMoves hands it out. Positions are tool
+// positions as the trace gives them: X, Y, Z (program units) and A, B, C
+// (degrees, each in [-360, 360] at the record ends).
+struct gqCCLMove {
+    unsigned int index;  // 1 for the first move record, counting on in buffer order
+    unsigned int offset; // byte offset of the record in the CL buffer
+    int code;            // the record's move code
+    int motion;          // its motion digit: 0 rapid, 1 linear, 2 clockwise, 3 counter-clockwise
+    double start[6];     // the position before the move
+    unsigned int count;  // number of sub-steps, at least 1
+    // count x 6 doubles: the position after each sub-step, the last one the
+    // move's end. Valid only during the visitor call.
+    const double* steps;
+};
+// Called once per move; returns 0 to go on, anything else to stop the walk.
+// It must not throw.
+typedef int (*dqCLMoveVisitor)(const gqCCLMove* move, void* user);
+// Walks every move of the CL path tag in buffer order (the whole path,
+// wherever a trace stands; the initial record is no move), cutting arcs and
+// rotary moves into the sub-steps dqDrawCL draws them with (the path's own
+// arc and rotary steps and shift type), and hands each to visitor with
+// user. visitor may be null (the moves are only counted). Returns the number
+// of moves handed out; 0 for a tag that is not a CL path with data.
+// Needs no OpenGL context.
+DQ_API unsigned int dqWalkCLMoves(unsigned int tag, dqCLMoveVisitor visitor, void* user);
+
 // [SECTION] Drawing context and tessellation -----------------------------
 
 #include <GL/gl.h>
