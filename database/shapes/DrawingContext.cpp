@@ -1,7 +1,9 @@
 // gqCOpenGL: the one path from figure code to OpenGL, with its measuring
 // and sweeping modes.
 #include "korvex.h"
+#include "shapes/Placement.h"
 #include "shapes/SweepPath.h"
+#include "shapes/TriangleBuffer.h"
 
 #include <GL/glu.h>
 
@@ -275,6 +277,87 @@ bool fastSweepEnd(const gqCOpenGL& gl) {
     return true;
 }
 
+// The sweep state for gl's open body, brought up to date as fastSweepEnd
+// does; false unless the fast path may cull there (a body is open, the
+// matrices are affine, no display list is being compiled).
+bool sweepStateForBody(const gqCOpenGL& gl) {
+    SweepState& s = sweep;
+    if (!fastSweep || gl.mode != gqCOpenGL::Sweep || s.owner != &gl || s.depth == 0) return false;
+    if (!(s.valid && std::memcmp(s.reference, gl.referenceMatrix, sizeof s.reference) == 0)) {
+        s.refresh(gl.referenceMatrix);
+        s.valid = true;
+    }
+    return s.usable && s.cull;
+}
+
+// Planes of the view volume that every point of the box of mapped corners
+// lies beyond, by more than the margin SweepState::outside allows any point
+// whose max norm is at most m. The slack covers the rounding of the mapped
+// corners and of a vertex mapped on its own.
+unsigned boxOutside(const SweepState& s, const double (*corner)[3], double m, bool reference) {
+    const double* mc = reference ? s.carriedClip : s.clip;
+    const double* scale = reference ? s.carriedScale : s.rowScale;
+    const double* offset = reference ? s.carriedOffset : s.rowOffset;
+    unsigned code = 0;
+    for (int r = 0; r < 3; ++r) {
+        const double bound = scale[r] * m + offset[r] + 1;
+        const double margin = 1 + 1e-5 * bound + 1e-9 * bound;
+        double low = HUGE_VAL, high = -HUGE_VAL;
+        for (int k = 0; k < 8; ++k) {
+            const double* v = corner[k];
+            const double c = mc[r] * v[0] + mc[4 + r] * v[1] + mc[8 + r] * v[2] + mc[12 + r];
+            low = c < low ? c : low;
+            high = c > high ? c : high;
+        }
+        if (low > margin) code |= 1u << (2 * r);
+        if (-high > margin) code |= 2u << (2 * r);
+    }
+    return code;
+}
+
+} // namespace
+
+namespace DQ {
+
+bool sweepMayCull(const gqCOpenGL& gl) { return sweepStateForBody(gl); }
+
+bool sweepCullsTriangles(const gqCOpenGL& gl, const Placement& place, const TriangleRecord* tris,
+                         std::size_t count) {
+    if (!count || !sweepStateForBody(gl)) return false;
+    // The box of the local vertices; a value that is not finite turns
+    // `finite` into NaN, and such triangles are left to the per-triangle
+    // path, which emits them.
+    double lo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, hi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+    double finite = 0;
+    for (std::size_t i = 0; i < count; ++i)
+        for (const auto& v : tris[i].vertex)
+            for (int k = 0; k < 3; ++k) {
+                finite += v[k] * 0.0;
+                lo[k] = v[k] < lo[k] ? v[k] : lo[k];
+                hi[k] = v[k] > hi[k] ? v[k] : hi[k];
+            }
+    if (finite != 0) return false;
+    // Every vertex maps into the hull of the box's mapped corners (the
+    // placement is affine), and the clip coordinates are affine in the
+    // point, so their extremes over the hull are at the corners.
+    double corner[8][3];
+    double m = 0;
+    for (int k = 0; k < 8; ++k) {
+        const double local[3] = {k & 1 ? hi[0] : lo[0], k & 2 ? hi[1] : lo[1], k & 4 ? hi[2] : lo[2]};
+        place.mapPoint(local, corner[k]);
+        for (int i = 0; i < 3; ++i) m = std::fabs(corner[k][i]) > m ? std::fabs(corner[k][i]) : m;
+    }
+    if (!std::isfinite(m)) return false;
+    m *= 1 + 1e-9;
+    const SweepState& s = sweep;
+    unsigned code = boxOutside(s, corner, m, false);
+    if (code && !s.coincide) code &= boxOutside(s, corner, m, true);
+    return code != 0;
+}
+
+} // namespace DQ
+
+namespace {
 
 // The origin marker: a circle with alternately filled quadrants, bottom row
 // first, two bytes per row padded to four.

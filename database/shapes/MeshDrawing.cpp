@@ -1,5 +1,6 @@
 #include "shapes/MeshDrawing.h"
 
+#include "shapes/SweepPath.h"
 #include "shapes/TriangleBuffer.h"
 
 namespace DQ {
@@ -18,13 +19,10 @@ void drawMesh(const RevolvedMesh& mesh, const Placement& placement, gqCOpenGL& g
     }
 }
 
-void drawTriangleBuffer(const void* buffer, std::size_t bytes, const Placement& placement,
-                        gqCOpenGL& gl) {
-    if (!buffer || bytes < sizeof(TriangleBufferHeader)) return;
-    std::size_t count = bufferHeader(buffer)->count;
-    std::size_t room = (bytes - sizeof(TriangleBufferHeader)) / sizeof(TriangleRecord);
-    if (count > room) count = room;
-    const TriangleRecord* tris = bufferTriangles(buffer);
+namespace {
+
+void drawTriangles(const TriangleRecord* tris, std::size_t count, const Placement& placement,
+                   gqCOpenGL& gl) {
     double n[3], v[3];
     for (std::size_t i = 0; i < count; ++i) {
         gl.Begin(GL_TRIANGLES);
@@ -36,6 +34,29 @@ void drawTriangleBuffer(const void* buffer, std::size_t bytes, const Placement& 
         }
         gl.End();
     }
+}
+
+} // namespace
+
+void drawTriangleBuffer(const void* buffer, std::size_t bytes, const Placement& placement,
+                        gqCOpenGL& gl) {
+    if (!buffer || bytes < sizeof(TriangleBufferHeader)) return;
+    std::size_t count = bufferHeader(buffer)->count;
+    std::size_t room = (bytes - sizeof(TriangleBufferHeader)) / sizeof(TriangleRecord);
+    if (count > room) count = room;
+    const TriangleRecord* tris = bufferTriangles(buffer);
+    if (sweepMayCull(gl)) {
+        // The checks sweep big models through a small view: most runs of
+        // neighbouring triangles lie outside it and are skipped whole.
+        constexpr std::size_t kRun = 32;
+        for (std::size_t first = 0; first < count; first += kRun) {
+            const std::size_t n = count - first < kRun ? count - first : kRun;
+            if (!sweepCullsTriangles(gl, placement, tris + first, n))
+                drawTriangles(tris + first, n, placement, gl);
+        }
+        return;
+    }
+    drawTriangles(tris, count, placement, gl);
 }
 
 void drawProfile(const Profile& profile, double t, const Placement& placement, gqCOpenGL& gl) {

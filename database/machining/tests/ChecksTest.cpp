@@ -13,7 +13,11 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
 #include <vector>
 
 using namespace orvane_testing;
@@ -52,6 +56,43 @@ void placeAt(unsigned tag, double x, double y, double z) {
 unsigned blockBetween(double x0, double x1, double y0, double y1, double z0, double z1) {
     unsigned tag = dqCreateBlock(x1 - x0, y1 - y0, z1 - z0);
     placeAt(tag, (x0 + x1) / 2, (y0 + y1) / 2, (z0 + z1) / 2);
+    return tag;
+}
+
+// A binary STL of a wavy surface of cells x cells squares (two triangles
+// each) over [x0, x0 + side] x [y0, y0 + side] around height z, loaded as a
+// model: a triangle buffer big enough to be swept in runs.
+unsigned wavySurface(double x0, double y0, double side, int cells, double z) {
+    const std::string name = testing::TempDir() + "checks-surface.stl";
+    std::FILE* f = std::fopen(name.c_str(), "wb");
+    if (!f) return 0;
+    char header[80] = "surface";
+    const std::uint32_t count = 2u * cells * cells;
+    std::fwrite(header, 1, 80, f);
+    std::fwrite(&count, 4, 1, f);
+    auto corner = [&](int i, int j, float* out) {
+        const double x = x0 + side * i / cells, y = y0 + side * j / cells;
+        out[0] = float(x);
+        out[1] = float(y);
+        out[2] = float(z + 0.7 * std::sin(x * 0.9) * std::cos(y * 0.6));
+    };
+    for (int i = 0; i < cells; ++i)
+        for (int j = 0; j < cells; ++j) {
+            float v[4][3];
+            corner(i, j, v[0]);
+            corner(i + 1, j, v[1]);
+            corner(i + 1, j + 1, v[2]);
+            corner(i, j + 1, v[3]);
+            for (const auto& t : {std::array<int, 3>{0, 1, 2}, std::array<int, 3>{0, 2, 3}}) {
+                float record[12] = {0, 0, 1};
+                for (int k = 0; k < 3; ++k) std::memcpy(&record[3 + 3 * k], v[t[k]], 12);
+                std::fwrite(record, 4, 12, f);
+                std::fwrite("\0\0", 1, 2, f);
+            }
+        }
+    std::fclose(f);
+    const unsigned tag = dqCreateSTLFromFile(name.c_str(), nullptr);
+    std::remove(name.c_str());
     return tag;
 }
 
@@ -316,6 +357,17 @@ TEST_F(ChecksTest, FastSweepGivesTheReferenceDepths) {
     const unsigned fixture = blockBetween(-1, 1, -1, 1, kTipZ - 1, kTipZ + 0.5);
     const unsigned mount = 2;
     dqAllocChild(fixture, 0, 0, dqCClassAxisMount, &mount);
+
+    // Surfaces swept in runs of triangles: one across the cutting part
+    // (most of its runs lie outside the narrow regions), and one tilted
+    // about the x axis that crosses the holder's region.
+    const unsigned ground = wavySurface(-30, -30, 60, 90, kTipZ - 0.2);
+    ASSERT_NE(ground, 0u);
+    const unsigned wall = wavySurface(-20, -20, 40, 40, 0);
+    ASSERT_NE(wall, 0u);
+    const double c = std::cos(1.2), sn = std::sin(1.2);
+    DQ::Placement tilted{{0, 12, kGaugeZ - 12}, {0, -sn, c}, {1, 0, 0}};
+    dqAllocChild(wall, 0, 0, dqCClassPlacement, &tilted);
 
     Move still = stay(0.5);
     Move along = stay(-3);
