@@ -233,9 +233,22 @@ TEST_F(SceneDisplayTest, MovingAnAxisRecompilesOnlyItsListAndTheMachineAndViewLi
         unsigned late = block(0, 30, 0, 6, 6, 6, kRed); // no list yet
         PixelBox f0 = boxIn(frame(), kSize / 2, kSize);
 
+        // Lists whose content the move leaves alone are deleted: a list
+        // compiled again would exist afterwards. The C axis stands at 0 and
+        // the fixed block has no pre-draw content, so the picture is the
+        // same without them.
+        const unsigned axisC = dqGetParamTag(30);
+        glDeleteLists(axisC, 1);
+        glDeleteLists(fixed + 1, 1);
+
         ASSERT_EQ(dqSetMachAxisValue(c.axis, 10), 1);
         unsigned axisTag = dqGetParamTag(25 + int(c.axis));
         dqRefreshFigure(1, &axisTag);
+        EXPECT_TRUE(glIsList(axisTag));
+        EXPECT_TRUE(glIsList(dqGetParamTag(33))); // the machine list
+        EXPECT_TRUE(glIsList(dqGetParamTag(34))); // the view list
+        EXPECT_FALSE(glIsList(axisC));
+        EXPECT_FALSE(glIsList(fixed + 1));
         img = frame();
         PixelBox m1 = boxIn(img, 0, kSize / 2);
         PixelBox f1 = boxIn(img, kSize / 2, kSize);
