@@ -119,9 +119,9 @@ FE_API void feScaleView(int x, int y, double factor, double* windowCentre, doubl
     glGetIntegerv(GL_VIEWPORT, vp);
     // The window's rectangle scaled about the mouse point, so the world
     // point under the mouse stays there.
-    const int x0 = x + FE::truncToPixel((double(vp[0]) - x) * factor);
-    const int y0 = y + FE::truncToPixel((double(vp[1]) - y) * factor);
-    const int x1 = x + FE::truncToPixel((double(vp[2]) - x) * factor);
-    const int y1 = y + FE::truncToPixel((double(vp[3]) - y) * factor);
-    fePickViewZoom(x0, y0, x1, y1, windowCentre, viewSize);
+    auto corner = [factor](int mouse, int edge) {
+        return FE::truncToPixel(double(mouse) + FE::truncToPixel((double(edge) - mouse) * factor));
+    };
+    fePickViewZoom(corner(x, vp[0]), corner(y, vp[1]), corner(x, vp[2]), corner(y, vp[3]),
+                   windowCentre, viewSize);
 }

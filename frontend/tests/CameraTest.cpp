@@ -2,6 +2,7 @@
 // scene, wheel zoom, panning and turning.
 #include <GL/gl.h>
 
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -223,6 +224,23 @@ TEST_F(Camera, ZoomIgnoresARectangleBelowOnePixel) {
     EXPECT_NEAR(size, 75, 1e-9);
     EXPECT_NEAR(centre[0], 60 - 100, 1e-4);
     EXPECT_NEAR(centre[1], 50 - 35, 1e-4);
+}
+
+TEST_F(Camera, WildMouseInputLeavesAUsableView) {
+    frame();
+    feScaleView(10, 10, std::nan(""), centre, &size);
+    feScaleView(10, 10, INFINITY, centre, &size);
+    EXPECT_EQ(size, 150);
+    const int extremes[] = {INT_MIN, -1, INT_MAX};
+    for (int a : extremes)
+        for (int b : extremes) {
+            feScaleView(a, b, 3.0, centre, &size);
+            fePickViewZoom(a, b, b, a, centre, &size);
+            EXPECT_TRUE(std::isfinite(size) && size > 0);
+            EXPECT_TRUE(std::isfinite(centre[0]) && std::isfinite(centre[1]));
+            size = 150;
+            centre[0] = centre[1] = 0;
+        }
 }
 
 TEST_F(Camera, PanningMovesTheSceneWithTheMouse) {

@@ -2,6 +2,7 @@
 // under one click, point picks and the colour filter.
 #include <GL/gl.h>
 
+#include <climits>
 #include <string>
 
 #include "RefreshList.h"
@@ -217,6 +218,13 @@ TEST_F(FigurePicking, TheAlphaSwitchAloneFiltersNothing) {
     feSetFilterFlag(1, 1); // compare alpha too, but the colour filter is off
     EXPECT_EQ(click(0, 70, 50), 1);
     EXPECT_EQ(typeOf(front), 4u);
+}
+
+TEST_F(FigurePicking, ARectangleBeyondTheWindowTakesEverythingInIt) {
+    EXPECT_EQ(pick(0, INT_MIN, INT_MAX, INT_MAX, INT_MIN), 1);
+    EXPECT_EQ(typeOf(front), 4u);
+    EXPECT_EQ(typeOf(back), 4u);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
 TEST_F(FigurePicking, AnEmptyWindowPicksNothing) {
