@@ -137,6 +137,7 @@ FE_API void feDrawView(int width, int negHeight, double* windowCentre, double vi
     float bg[4];
     backgroundColor(bg);
     glClearColor(bg[0], bg[1], bg[2], bg[3]);
+    glDepthMask(GL_TRUE); // a depth buffer left masked would keep the old frame's depths
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     setLighting();
