@@ -1,9 +1,8 @@
-// A headless OpenGL context for tests: EGL on Mesa's surfaceless platform,
-// a compatibility-profile context (fixed function, display lists) and a
-// pbuffer of the wanted size with RGBA8 colour and a 24-bit depth buffer.
-// Needs no X server. Mesa's llvmpipe renders on the CPU, so pixels are
-// reproducible.
+// The headless OpenGL context of the tests (orvane::HeadlessContext, shared
+// with orvane-cli) and helpers to look at what was drawn into it.
 #pragma once
+
+#include "HeadlessContext.h"
 
 #include <cstdint>
 #include <string>
@@ -11,35 +10,9 @@
 
 namespace orvane_testing {
 
-class HeadlessGL {
-public:
-    // Creates the context and makes it current on the calling thread. Check
-    // ok() (and error() for why) before drawing.
-    HeadlessGL(int width, int height);
-    ~HeadlessGL();
-    HeadlessGL(const HeadlessGL&) = delete;
-    HeadlessGL& operator=(const HeadlessGL&) = delete;
-
-    bool ok() const { return ok_; }
-    const std::string& error() const { return error_; }
-    int width() const { return width_; }
-    int height() const { return height_; }
-
-    bool makeCurrent();
-
-    // Colour buffer as RGBA bytes, row 0 at the bottom (OpenGL's order).
-    std::vector<std::uint8_t> readColor() const;
-    // Depth buffer as window depths in [0, 1], row 0 at the bottom.
-    std::vector<float> readDepth() const;
-
-private:
-    bool ok_ = false;
-    std::string error_;
-    int width_ = 0, height_ = 0;
-    void* display_ = nullptr;
-    void* surface_ = nullptr;
-    void* context_ = nullptr;
-};
+// EGL on Mesa's surfaceless platform, compatibility profile, RGBA8 and a
+// 24-bit depth buffer; see HeadlessContext.h.
+using HeadlessGL = orvane::HeadlessContext;
 
 // An RGBA image read back from the colour buffer.
 struct Image {
