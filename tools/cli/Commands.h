@@ -3,3 +3,5 @@
 #pragma once
 
 int runDump(int argc, char** argv);
+int runRender(int argc, char** argv);
+int runCheck(int argc, char** argv);

@@ -13,11 +13,13 @@ struct Command {
 };
 
 constexpr Command kCommands[] = {
-    {"dump", runDump, "dump FILE.nc    print the CL path of an NC program"},
+    {"dump", runDump, "dump FILE.nc                          print the CL path of an NC program"},
+    {"render", runRender, "render [options] FILE... -o OUT.png  render programs, models and scenes"},
+    {"check", runCheck, "check [options] PROGRAM.nc MODEL...   check a program for collisions"},
 };
 
 void usage(std::FILE* out) {
-    std::fprintf(out, "usage: orvane-cli COMMAND [ARGS]\n");
+    std::fprintf(out, "usage: orvane-cli COMMAND [ARGS]   (COMMAND --help for its options)\n");
     for (const Command& c : kCommands) std::fprintf(out, "  %s\n", c.usage);
 }
 

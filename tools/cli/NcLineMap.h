@@ -1,0 +1,33 @@
+// Which line of an NC program each move record of its CL path came from.
+// The path keeps no line numbers, so the program is read once more with
+// the reader's own rule for what makes a record: a block (a line of at most
+// 255 characters; a longer line is read as several blocks) that carries one
+// of the words X, Y, Z, A, B, C, I, J, K outside parenthesised comments.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct NcLine {
+    unsigned number = 0; // 1-based line of the file
+    std::string text;    // that line without its line end
+};
+
+class NcLineMap {
+public:
+    // Reads the program; false when it cannot be read.
+    bool read(const std::string& path);
+    // The line of move record index (1 for the first move record), or null
+    // when there is none or the map does not match the path: when the
+    // program holds a different number of moves than the path has records
+    // (the file changed since it was loaded), no record is mapped at all.
+    const NcLine* line(unsigned index) const;
+    // Fixes the number of move records of the loaded path; a different
+    // count from what the program text says disables the map.
+    void expectMoves(unsigned count) { valid_ = count == moves_.size(); }
+    bool valid() const { return valid_; }
+
+private:
+    std::vector<NcLine> moves_; // one entry per move record, in order
+    bool valid_ = false;
+};
