@@ -43,28 +43,127 @@ bool startsWith(const char* line, const char* prefix, std::size_t n) {
     return std::strncmp(line, prefix, n) == 0;
 }
 
-// "%lf %lf %lf": three numbers, white space allowed before each.
-bool scanThree(const char* text, double* out) {
-    const char* end = text + std::strlen(text);
-    for (int k = 0; k < 3; ++k)
-        if (!scanDouble(text, end, out[k])) return false;
+// The lines of the file as fgets with a 1024-byte buffer gives them: up to
+// and including the next '\n', at most 1023 bytes. They are cut from large
+// blocks read at once, so no line costs a call into the stream, and are
+// matched where they lie, without a copy.
+class LineReader {
+public:
+    explicit LineReader(std::FILE* file) : file_(file) {}
+    ~LineReader() { std::free(data_); }
+    LineReader(const LineReader&) = delete;
+    LineReader& operator=(const LineReader&) = delete;
+
+    // The block holds the whole of a small file (and never less than two
+    // lines), so a small file costs no more than its size.
+    bool open(double fileSize) {
+        block_ = fileSize + 1 < double(kBlock) ? std::size_t(fileSize) + 1 : kBlock;
+        if (block_ < 2 * kLine) block_ = 2 * kLine;
+        data_ = static_cast<char*>(std::malloc(block_));
+        return data_ != nullptr;
+    }
+    bool next() {
+        if (static_cast<std::size_t>(end_ - pos_) < kLine && !eof_) refill();
+        if (pos_ == end_) return false;
+        const std::size_t avail = std::min<std::size_t>(end_ - pos_, kLine);
+        const void* nl = std::memchr(pos_, '\n', avail);
+        const std::size_t length = nl ? static_cast<const char*>(nl) - pos_ + 1 : avail;
+        line_ = pos_;
+        lineEnd_ = pos_ + length;
+        pos_ += length;
+        consumed_ += static_cast<double>(length);
+        return true;
+    }
+    const char* line() const { return line_; }
+    const char* lineEnd() const { return lineEnd_; }
+    // Bytes of the file taken so far: the file position after the line.
+    double consumed() const { return consumed_; }
+
+private:
+    static constexpr std::size_t kLine = 1023;
+    static constexpr std::size_t kBlock = std::size_t(1) << 18;
+
+    void refill() {
+        const std::size_t kept = end_ - pos_;
+        if (kept) std::memmove(data_, pos_, kept);
+        std::size_t filled = kept;
+        while (filled < block_ && !eof_) {
+            const std::size_t got = std::fread(data_ + filled, 1, block_ - filled, file_);
+            filled += got;
+            if (got == 0) eof_ = true;
+        }
+        pos_ = data_;
+        end_ = data_ + filled;
+    }
+
+    std::FILE* file_;
+    std::size_t block_ = 0;
+    char* data_ = nullptr;
+    const char* pos_ = nullptr;
+    const char* end_ = nullptr;
+    const char* line_ = nullptr;
+    const char* lineEnd_ = nullptr;
+    bool eof_ = false;
+    double consumed_ = 0;
+};
+
+// Matching a raw line as if it had been normalised first (leading blanks and
+// tabs dropped, every run of them made one blank). A NUL ends a normalised
+// line; here it simply matches no expected character, and the number parser
+// stops at it as well.
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+const char* skipBlanks(const char* p, const char* e) {
+    while (p < e && isBlank(*p)) ++p;
+    return p;
+}
+
+// The word at p, then moves p past it.
+bool word(const char*& p, const char* e, const char* w, std::size_t n) {
+    if (static_cast<std::size_t>(e - p) < n || std::memcmp(p, w, n) != 0) return false;
+    p += n;
     return true;
 }
 
-// Lines of at most 1023 characters, as the C library's fgets gives them,
-// with the count of bytes consumed kept for the progress (the file position
-// without asking the stream).
-struct LineReader {
-    std::FILE* file;
-    char line[1024];
-    double consumed = 0;
-    bool next() {
-        if (!std::fgets(line, sizeof line, file)) return false;
-        consumed += static_cast<double>(std::strlen(line));
-        dqChangeLinedString(line);
-        return true;
-    }
-};
+// At least one blank or tab (the one blank of the normalised line), then
+// moves p past the whole run.
+bool blank(const char*& p, const char* e) {
+    if (p >= e || !isBlank(*p)) return false;
+    p = skipBlanks(p, e);
+    return true;
+}
+
+// "%lf %lf %lf": three numbers, white space allowed before each.
+bool scanThree(const char* p, const char* e, double* out) {
+    for (int k = 0; k < 3; ++k)
+        if (!scanDouble(p, e, out[k])) return false;
+    return true;
+}
+
+// "facet normal " followed by three numbers.
+bool facetLine(const char* p, const char* e, double* normal) {
+    p = skipBlanks(p, e);
+    return word(p, e, "facet", 5) && blank(p, e) && word(p, e, "normal", 6) && blank(p, e) &&
+           scanThree(p, e, normal);
+}
+
+// "vertex " followed by three numbers.
+bool vertexLine(const char* p, const char* e, double* v) {
+    p = skipBlanks(p, e);
+    return word(p, e, "vertex", 6) && blank(p, e) && scanThree(p, e, v);
+}
+
+// A line that begins with "outer loop".
+bool outerLoopLine(const char* p, const char* e) {
+    p = skipBlanks(p, e);
+    return word(p, e, "outer", 5) && blank(p, e) && word(p, e, "loop", 4);
+}
+
+// A line that begins with the word w.
+bool keywordLine(const char* p, const char* e, const char* w, std::size_t n) {
+    p = skipBlanks(p, e);
+    return word(p, e, w, n);
+}
 
 // The growing ASCII buffer: doubled on demand so that files of short lines
 // do not copy the used part again and again; trimmed once at the end.
@@ -106,10 +205,16 @@ bool scanDouble(const char*& p, const char* end, double& value) {
     // Everything else (a '+' sign, hexadecimal, out of range, or a dangling
     // exponent that "%lf" swallows) goes to the C library itself, in the C
     // locale so that the decimal point is always '.'.
+    // The text is copied so that it ends at end whether or not a NUL
+    // stands there; "%lf" never reads a number longer than a line.
+    char text[1024];
+    const std::size_t n = std::min<std::size_t>(end - p, sizeof text - 1);
+    std::memcpy(text, p, n);
+    text[n] = 0;
     static locale_t c = newlocale(LC_ALL_MASK, "C", nullptr);
     locale_t previous = uselocale(c);
     int used = 0;
-    bool ok = std::sscanf(p, "%lf%n", &value, &used) == 1;
+    bool ok = std::sscanf(text, "%lf%n", &value, &used) == 1;
     uselocale(previous);
     if (!ok) return false;
     p += used;
@@ -119,19 +224,26 @@ bool scanDouble(const char*& p, const char* end, double& value) {
 bool readAsciiStl(const char* path, double fileSize, double* progress, StlBuffer& out) {
     std::FILE* f = std::fopen(path, "r");
     if (!f) return false;
-    LineReader in{f, {}};
+    LineReader in(f);
     GrowingBuffer buffer;
     auto fail = [&] {
         std::free(buffer.data);
         std::fclose(f);
         return false;
     };
-    if (!in.next() || !startsWith(in.line, "solid", 5)) return fail();
-    // The name is what follows "solid" and one blank, line end included,
+    if (!in.open(fileSize) || !in.next()) return fail();
+    // The first line is normalised as a whole: the model name is taken from
+    // the normalised text after "solid" and one blank, line end included,
     // cut to 79 bytes.
-    std::size_t len = std::strlen(in.line);
+    char first[1024];
+    const std::size_t firstLength = in.lineEnd() - in.line();
+    std::memcpy(first, in.line(), firstLength);
+    first[firstLength] = 0;
+    dqChangeLinedString(first);
+    if (!startsWith(first, "solid", 5)) return fail();
+    std::size_t len = std::strlen(first);
     std::size_t nameLength = len > 6 ? std::min(len - 6, sizeof out.name - 1) : 0;
-    std::memcpy(out.name, in.line + 6, nameLength);
+    std::memcpy(out.name, first + 6, nameLength);
     out.name[nameLength] = 0;
 
     // Start at one 8-byte unit per 10 bytes of file, at least 1024 units.
@@ -142,20 +254,18 @@ bool readAsciiStl(const char* path, double fileSize, double* progress, StlBuffer
     std::size_t n = 0;
     while (in.next()) {
         if (stopRequested(progress)) return fail();
-        storeProgress(progress, in.consumed / fileSize);
-        if (startsWith(in.line, "endsolid", 8)) break;
+        storeProgress(progress, in.consumed() / fileSize);
+        if (keywordLine(in.line(), in.lineEnd(), "endsolid", 8)) break;
         if (!buffer.reserve(triangleBufferBytes(static_cast<std::uint32_t>(n + 1)))) return fail();
         TriangleRecord t;
-        if (!startsWith(in.line, "facet normal ", 13) || !scanThree(in.line + 13, t.normal))
-            return fail();
-        if (!in.next() || !startsWith(in.line, "outer loop", 10)) return fail();
+        if (!facetLine(in.line(), in.lineEnd(), t.normal)) return fail();
+        if (!in.next() || !outerLoopLine(in.line(), in.lineEnd())) return fail();
         for (auto& v : t.vertex) {
-            if (!in.next() || !startsWith(in.line, "vertex ", 7) || !scanThree(in.line + 7, v))
-                return fail();
+            if (!in.next() || !vertexLine(in.line(), in.lineEnd(), v)) return fail();
             widen(header, v);
         }
-        if (!in.next() || !startsWith(in.line, "endloop", 7)) return fail();
-        if (!in.next() || !startsWith(in.line, "endfacet", 8)) return fail();
+        if (!in.next() || !keywordLine(in.line(), in.lineEnd(), "endloop", 7)) return fail();
+        if (!in.next() || !keywordLine(in.line(), in.lineEnd(), "endfacet", 8)) return fail();
         if (n >= 0xFFFFFFFFu) return fail();
         std::memcpy(buffer.data + triangleBufferBytes(static_cast<std::uint32_t>(n)), &t, sizeof t);
         ++n;

@@ -23,8 +23,9 @@ bool readBinaryStl(const char* path, double fileSize, double* progress, StlBuffe
 
 // Parses one number as the C library's "%lf" conversion does (leading white
 // space, sign, decimal or hexadecimal, inf and nan), independent of the
-// process locale. The text must be NUL-terminated at or after end. On
-// success advances p past what "%lf" would consume.
+// process locale. Reads nothing at or after end, and stops at a NUL before
+// it, as "%lf" on the text up to end would. On success advances p past what
+// "%lf" would consume.
 bool scanDouble(const char*& p, const char* end, double& value);
 
 } // namespace DQ

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <random>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -183,6 +184,126 @@ TEST(StlReader, ScanDoubleReadsWhatPercentLfReads) {
             EXPECT_EQ(got, expected);
         EXPECT_EQ(p - text, n);
     }
+}
+
+// The ASCII reader as the format defines it, line by line: fgets into a
+// 1024-byte buffer, the line normalised, the numbers read by sscanf. The
+// real reader must give the same result on any text.
+bool referenceAsciiRead(const char* path, std::vector<DQ::TriangleRecord>& tris,
+                        std::string& name) {
+    std::FILE* f = std::fopen(path, "r");
+    if (!f) return false;
+    char line[1024];
+    auto next = [&] {
+        if (!std::fgets(line, sizeof line, f)) return false;
+        dqChangeLinedString(line);
+        return true;
+    };
+    auto fail = [&] {
+        std::fclose(f);
+        return false;
+    };
+    if (!next() || std::strncmp(line, "solid", 5) != 0) return fail();
+    std::size_t len = std::strlen(line);
+    name.assign(len > 6 ? line + 6 : "", len > 6 ? std::min<std::size_t>(len - 6, 79) : 0);
+    while (next()) {
+        if (std::strncmp(line, "endsolid", 8) == 0) break;
+        DQ::TriangleRecord t;
+        if (std::strncmp(line, "facet normal ", 13) != 0 ||
+            std::sscanf(line + 13, "%lf %lf %lf", &t.normal[0], &t.normal[1], &t.normal[2]) != 3)
+            return fail();
+        if (!next() || std::strncmp(line, "outer loop", 10) != 0) return fail();
+        for (auto& v : t.vertex)
+            if (!next() || std::strncmp(line, "vertex ", 7) != 0 ||
+                std::sscanf(line + 7, "%lf %lf %lf", &v[0], &v[1], &v[2]) != 3)
+                return fail();
+        if (!next() || std::strncmp(line, "endloop", 7) != 0) return fail();
+        if (!next() || std::strncmp(line, "endfacet", 8) != 0) return fail();
+        tris.push_back(t);
+    }
+    std::fclose(f);
+    return !tris.empty();
+}
+
+// Random ASCII STL texts, mostly well-formed, with the variations that the
+// line rules decide: runs of blanks and tabs, other white space, CR line
+// ends, NUL bytes, lines longer than the line buffer, numbers in every
+// notation "%lf" knows or almost knows, misspelt and missing keywords.
+std::string randomAsciiStl(std::mt19937& rng) {
+    auto chance = [&](double p) { return std::bernoulli_distribution(p)(rng); };
+    auto pick = [&](std::initializer_list<const char*> options) {
+        return std::string(*(options.begin() + std::uniform_int_distribution<std::size_t>(
+                                                    0, options.size() - 1)(rng)));
+    };
+    auto gap = [&] {
+        std::string g;
+        int n = std::uniform_int_distribution<int>(1, 3)(rng);
+        for (int i = 0; i < n; ++i) g += chance(0.5) ? ' ' : '\t';
+        if (chance(0.03)) g += pick({"\v", "\f", "\r"});
+        if (chance(0.01)) g.insert(0, std::string(1100, ' ')); // beyond one fgets buffer
+        return g;
+    };
+    auto indent = [&] { return chance(0.5) ? std::string() : gap(); };
+    auto end = [&] { return std::string(chance(0.1) ? "\r\n" : "\n"); };
+    auto number = [&] {
+        if (chance(0.98)) {
+            std::uniform_real_distribution<double> d(-1000, 1000);
+            char b[64];
+            std::snprintf(b, sizeof b, pick({"%g", "%e", "%.17g", "%f", "%a"}).c_str(), d(rng));
+            return std::string(b);
+        }
+        return pick({"+3", "1e999", "-1e-999", ".5", "5.", "inf", "-nan", "0x1P-2", "1e", "1.5x",
+                     "abc", "-", "", "1,5", "\x01"});
+    };
+    auto three = [&] { return number() + gap() + number() + gap() + number(); };
+    auto keyword = [&](const std::string& k) {
+        if (chance(0.005)) return pick({"Facet", "vertx", "endlop", "outerloop", "facetnormal"});
+        return k;
+    };
+    std::string t = indent() + pick({"solid", "solid part", "solid\tpart  name", "sol"}) + end();
+    int facets = std::uniform_int_distribution<int>(0, 6)(rng);
+    for (int i = 0; i < facets; ++i) {
+        t += indent() + keyword("facet") + gap() + keyword("normal") + gap() + three() + end();
+        t += indent() + keyword("outer") + gap() + keyword("loop") + end();
+        for (int k = 0; k < 3; ++k) t += indent() + keyword("vertex") + gap() + three() + end();
+        t += indent() + keyword("endloop") + (chance(0.1) ? " extra" : "") + end();
+        t += indent() + keyword("endfacet") + end();
+        if (chance(0.01)) t += end(); // a blank line
+    }
+    if (chance(0.7)) t += indent() + "endsolid" + (chance(0.5) ? " part" : "") + end();
+    if (chance(0.05)) t.insert(std::uniform_int_distribution<std::size_t>(0, t.size())(rng), 1, '\0');
+    if (chance(0.05)) t.resize(std::uniform_int_distribution<std::size_t>(0, t.size())(rng));
+    return t;
+}
+
+TEST(StlReader, AsciiReaderMatchesTheLineByLineDefinition) {
+    std::mt19937 rng(1234);
+    int accepted = 0;
+    for (int i = 0; i < 3000; ++i) {
+        std::string text = randomAsciiStl(rng);
+        TempFile f(text);
+        SCOPED_TRACE(testing::Message() << "case " << i << ":\n" << text);
+        std::vector<DQ::TriangleRecord> expected;
+        std::string expectedName;
+        bool expectedOk = referenceAsciiRead(f.path(), expected, expectedName);
+        DQ::StlBuffer stl;
+        double progress = 0;
+        bool ok = DQ::readAsciiStl(f.path(), double(text.size()), &progress, stl);
+        ASSERT_EQ(ok, expectedOk);
+        if (!ok) continue;
+        ++accepted;
+        EXPECT_EQ(progress, 1.0);
+        EXPECT_EQ(std::string(stl.name), expectedName);
+        ASSERT_EQ(countOf(stl), expected.size());
+        ASSERT_EQ(stl.bytes, DQ::triangleBufferBytes(countOf(stl)));
+        // Bit for bit, NaNs included.
+        EXPECT_EQ(std::memcmp(DQ::bufferTriangles(stl.data), expected.data(),
+                              expected.size() * sizeof(DQ::TriangleRecord)),
+                  0);
+        std::free(stl.data);
+        if (HasFailure()) return;
+    }
+    EXPECT_GT(accepted, 300); // the cases are not all refused
 }
 
 TEST(StlModel, ChildrenAndPlacementAtTheWorkOrigin) {
