@@ -1,6 +1,7 @@
 #include "HeadlessGL.h"
 #include "korvex.h"
 #include "shapes/MeshDrawing.h"
+#include "shapes/SweepPath.h"
 #include "shapes/TriangleBuffer.h"
 
 #include <GL/gl.h>
@@ -53,6 +54,25 @@ protected:
     HeadlessGL gl{kSize, kSize};
     StackDepths before;
 };
+
+// The sweep mode's two paths, the fast one and the reference one that
+// projects and unprojects every vertex, must draw the same depths.
+class SweepTest : public DrawingContextTest, public testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        DrawingContextTest::SetUp();
+        DQ::setSweepFastPath(GetParam());
+    }
+    void TearDown() override {
+        DQ::setSweepFastPath(true);
+        DrawingContextTest::TearDown();
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Paths, SweepTest, testing::Values(true, false),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "Fast" : "Reference";
+                         });
 
 } // namespace
 
@@ -138,7 +158,7 @@ TEST_F(DrawingContextTest, ViewBoxIsTheProjectedBoxOfTheVertices) {
     EXPECT_DOUBLE_EQ(box[3], 60);
 }
 
-TEST_F(DrawingContextTest, SweepCoversTheSweptRegionInDepth) {
+TEST_P(SweepTest, SweepCoversTheSweptRegionInDepth) {
     // A right triangle of legs 10 moved by 20 along x between the reference
     // and the current matrix sweeps the quadrilateral (10,10), (40,10),
     // (30,20), (10,20): 250 pixels.
@@ -170,7 +190,7 @@ TEST_F(DrawingContextTest, SweepCoversTheSweptRegionInDepth) {
     EXPECT_NEAR(covered, 250, 25);
 }
 
-TEST_F(DrawingContextTest, SweepIgnoresAnythingButOneTriangle) {
+TEST_P(SweepTest, SweepIgnoresAnythingButOneTriangle) {
     gqCOpenGL c;
     c.SetMode(4);
     glPushMatrix();
@@ -191,7 +211,7 @@ TEST_F(DrawingContextTest, SweepIgnoresAnythingButOneTriangle) {
     EXPECT_EQ(coveredDepthPixels(), 0);
 }
 
-TEST_F(DrawingContextTest, SweepWithoutMotionGivesTheTriangleOnly) {
+TEST_P(SweepTest, SweepWithoutMotionGivesTheTriangleOnly) {
     gqCOpenGL c;
     c.SetMode(4);
     glGetDoublev(GL_MODELVIEW_MATRIX, c.referenceMatrix);
@@ -205,7 +225,7 @@ TEST_F(DrawingContextTest, SweepWithoutMotionGivesTheTriangleOnly) {
     EXPECT_NEAR(swept, 200, 20);
 }
 
-TEST_F(DrawingContextTest, SweepAlongDepthKeepsTheNearerDepth) {
+TEST_P(SweepTest, SweepAlongDepthKeepsTheNearerDepth) {
     // Moving towards the viewer: the swept solid spans both depths, so the
     // nearest depth seen is that of the nearer position.
     gqCOpenGL c;

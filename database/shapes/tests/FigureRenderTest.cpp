@@ -8,9 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <numbers>
+#include <unistd.h>
 
 using namespace orvane_testing;
 
@@ -87,6 +89,39 @@ double redOverBlue(const Image& img, int x, int y) {
 
 } // namespace
 
+TEST_F(FigureRenderTest, DefaultCutterSilhouetteFromTheSide) {
+    // The default cutter as the session makes it, drawn at the tip: a ball
+    // end of diameter 6 whose head runs to 18, the top of the tool (neck
+    // and shank have the head's diameter and end at the same height, so
+    // the shank adds nothing to the outline).
+    unsigned cutter = dqCreateDefaultCutter();
+    draw([&] { dqDrawCutter(cutter, 0, context); });
+    Image img = readImage(gl);
+    PixelBox all = coveredBox(img, kBlack);
+    EXPECT_EQ(all.x0, column(-3));
+    EXPECT_EQ(all.x1, column(3) - 1);
+    EXPECT_EQ(all.width(), 6 * 4);
+    EXPECT_EQ(all.y0, row(0));
+    EXPECT_EQ(all.y1, row(18) - 1);
+    EXPECT_EQ(all.height(), 18 * 4);
+    // Full width from the ball's equator up, in the head colour.
+    for (double z : {3.5, 9.0, 17.5}) {
+        SCOPED_TRACE(z);
+        PixelBox r = coveredRow(img, row(z), kBlack);
+        EXPECT_NEAR(r.x0, column(-3), 1);
+        EXPECT_NEAR(r.x1, column(3) - 1, 1);
+        EXPECT_NEAR(redOverBlue(img, kWidth / 2, row(z)), 0.5, 0.02);
+    }
+    // Below the equator the hemisphere narrows: at height h its half-width
+    // is sqrt(3^2 - (3 - h)^2).
+    for (double h : {0.25, 1.0, 2.0}) {
+        SCOPED_TRACE(h);
+        const double half = std::sqrt(9 - (3 - h) * (3 - h));
+        PixelBox r = coveredRow(img, row(h), kBlack);
+        EXPECT_NEAR(r.width(), 2 * half * kScale, 2.5);
+    }
+}
+
 TEST_F(FigureRenderTest, CutterSilhouetteFromTheSide) {
     // Ball end D 6 cutting to 10, neck D 4 up to 18, a 45 degree taper to
     // the shank D 10 at 21, the shank up to 40.
@@ -160,6 +195,60 @@ TEST_F(FigureRenderTest, BlockLandsWherePlacementAndPreListPutIt) {
     EXPECT_EQ(box.y0, row(7));
     EXPECT_EQ(box.y1, row(13) - 1);
     glDeleteLists(list, 1);
+}
+
+TEST_F(FigureRenderTest, StlModelLandsAtItsPlacement) {
+    // A 4 x 4 x 4 cube from (0, 0, 0) to (4, 4, 4) in an STL file: the model
+    // is made at the work origin's machine position, then moved by its
+    // placement.
+    char name[] = "/tmp/orvane-render-XXXXXX";
+    close(mkstemp(name));
+    std::FILE* f = std::fopen(name, "w");
+    std::fputs("solid cube\n", f);
+    const double c[8][3] = {{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0},
+                            {0, 0, 4}, {4, 0, 4}, {4, 4, 4}, {0, 4, 4}};
+    const int faces[6][4] = {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4},
+                             {2, 3, 7, 6}, {1, 2, 6, 5}, {0, 4, 7, 3}};
+    for (const auto& q : faces)
+        for (int t = 0; t < 2; ++t) {
+            const int v[3] = {q[0], q[1 + t], q[2 + t]};
+            double e1[3], e2[3];
+            for (int k = 0; k < 3; ++k) {
+                e1[k] = c[v[1]][k] - c[v[0]][k];
+                e2[k] = c[v[2]][k] - c[v[0]][k];
+            }
+            const double n[3] = {(e1[1] * e2[2] - e1[2] * e2[1]) / 16,
+                                 (e1[2] * e2[0] - e1[0] * e2[2]) / 16,
+                                 (e1[0] * e2[1] - e1[1] * e2[0]) / 16};
+            std::fprintf(f, "facet normal %g %g %g\nouter loop\n", n[0], n[1], n[2]);
+            for (int k : v) std::fprintf(f, "vertex %g %g %g\n", c[k][0], c[k][1], c[k][2]);
+            std::fputs("endloop\nendfacet\n", f);
+        }
+    std::fputs("endsolid cube\n", f);
+    std::fclose(f);
+    unsigned model = dqCreateSTLFromFile(name, nullptr);
+    unlink(name);
+    ASSERT_NE(model, 0u);
+
+    // On the default machine with the origin at zero the model stands at
+    // the origin: x 0 to 4, z 0 to 4.
+    draw([&] { dqDrawSTL(model, 0, context); });
+    PixelBox box = coveredBox(readImage(gl), kBlack);
+    EXPECT_EQ(box.x0, column(0));
+    EXPECT_EQ(box.x1, column(4) - 1);
+    EXPECT_EQ(box.y0, row(0));
+    EXPECT_EQ(box.y1, row(4) - 1);
+
+    // Turned so local x runs along world y (seen end on) and local y along
+    // world -x, and moved to (-4, 0, 30).
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    setPlacement(model, {{-4, 0, 30}, {0, 0, 1}, {0, 1, 0}});
+    draw([&] { dqDrawSTL(model, 0, context); });
+    box = coveredBox(readImage(gl), kBlack);
+    EXPECT_EQ(box.x0, column(-8));
+    EXPECT_EQ(box.x1, column(-4) - 1);
+    EXPECT_EQ(box.y0, row(30));
+    EXPECT_EQ(box.y1, row(34) - 1);
 }
 
 TEST_F(FigureRenderTest, ViewBoxOfABlock) {
