@@ -1,6 +1,7 @@
 // Scene files: save and merge back, the list merge, mounted models, damaged
 // files and saves that fail half-way.
 #include "StoreTestSupport.h"
+#include "store/ClassSize.h"
 #include "store/TypedList.h"
 
 #include <gtest/gtest.h>
@@ -82,6 +83,38 @@ TEST_F(McvFile, SavedSessionLoadsIntoAFreshOneUnchanged) {
     std::string again = file("again.mcv");
     dqSaveMCVFile(again.c_str());
     EXPECT_EQ(readFile(again), saved);
+}
+
+TEST_F(McvFile, EveryClassAndDataByteSurvivesASaveAndALoad) {
+    // The scene of a fresh session, with a title, element by element.
+    dqSetTitle("every byte");
+    const unsigned fresh = 59; // the entries a fresh session makes
+    struct Entry {
+        unsigned cls;
+        Bytes data;
+    };
+    auto snapshot = [&] {
+        std::vector<Entry> entries;
+        for (unsigned t = 0; t < fresh; ++t) {
+            void* data = dqGetData(t);
+            unsigned cls = dqGetClass(t);
+            entries.push_back({cls, data ? bytesOf(data, DQ::classSize(cls, data)) : Bytes{}});
+        }
+        return entries;
+    };
+    const std::vector<Entry> before = snapshot();
+    std::string path = file("scene.mcv");
+    dqSaveMCVFile(path.c_str());
+
+    dqCreateSession();
+    ASSERT_EQ(dqGetHighestTag(), fresh);
+    ASSERT_EQ(dqLoadMCVFile(path.c_str(), nullptr), 0);
+    const std::vector<Entry> after = snapshot();
+    for (unsigned t = 0; t < fresh; ++t) {
+        SCOPED_TRACE(t);
+        EXPECT_EQ(after[t].cls, before[t].cls);
+        EXPECT_EQ(after[t].data, before[t].data);
+    }
 }
 
 TEST_F(McvFile, AMountedModelSurvivesTwoLoadsAsOneCopy) {
@@ -228,6 +261,101 @@ TEST_F(McvFile, RecordsThatDisagreeWithTheirSizeLoadEmpty) {
     // The damaged record became an empty child; the session's list is intact.
     EXPECT_EQ(*static_cast<std::uint32_t*>(dqGetData(dqGetParamTag(38))), 11u);
     EXPECT_NE(dqGetColorListElem(dqGetParamTag(38), 10), nullptr);
+}
+
+namespace {
+
+// Element records and scene files written by hand.
+Bytes record(std::uint32_t cls, const Bytes& data) {
+    Bytes r(8);
+    std::uint32_t n = static_cast<std::uint32_t>(data.size());
+    std::memcpy(r.data(), &cls, 4);
+    std::memcpy(r.data() + 4, &n, 4);
+    r.insert(r.end(), data.begin(), data.end());
+    return r;
+}
+template <class T> Bytes raw(std::initializer_list<T> values) {
+    Bytes b(values.size() * sizeof(T));
+    std::memcpy(b.data(), values.begin(), b.size());
+    return b;
+}
+Bytes operator+(Bytes a, const Bytes& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+} // namespace
+
+// Scene files travel between people: a record whose byte count disagrees
+// with what its class's size rule computes from its own data loads as an
+// empty element, so nothing later reads or draws past its block, and the
+// records after it load as usual.
+TEST_F(McvFile, HostileRecordsLoadAsEmptyElements) {
+    const Bytes version = raw<std::uint32_t>({1});
+    // A mounted block: what a good group after the damage looks like.
+    const Bytes block = record(dqCClassBlock, raw<double>({7, 8, 9})) +
+                        record(dqCClassAxisMount, raw<std::uint32_t>({0}));
+    // A triangle buffer of one triangle whose count word says five.
+    Bytes mesh(56 + 96, 0);
+    mesh[48] = 5;
+    // A CL path whose length word is not its byte count.
+    Bytes path(64, 0);
+    path[0] = 200;
+    // A holder whose point count wants more points than the record holds.
+    Bytes body = raw<double>({15, 0, 25}) + raw<std::uint32_t>({3, 0}) + raw<double>({5, 0, 15, 25});
+    struct Case {
+        const char* name;
+        Bytes file;
+    } cases[] = {
+        {"a mesh whose count does not match its size",
+         version + record(dqCClassStl, mesh) + record(dqCClassAxisMount, raw<std::uint32_t>({0})) +
+             block},
+        {"a mesh shorter than its header", version + record(dqCClassStl, Bytes(40, 0xFF)) + block},
+        {"a CL path whose length word differs",
+         version + block + record(dqCClassClPath, path) + block},
+        {"a rotation body whose count does not fit",
+         version + record(dqCClassHolder, body) + block},
+        {"a list whose count word does not fit",
+         version + record(dqCClassRoot, {'t', 0}) +
+             record(dqCClassIntList, raw<std::uint32_t>({1000, 1, 2})) + block},
+        {"a text without its end", version + record(dqCClassRoot, {'t', 'x'}) + block},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dqCreateSession();
+        unsigned holder = dqGetParamTag(24);
+        const void* outline = dqGetData(holder);
+        const void* ints = dqGetData(dqGetParamTag(36));
+        writeFile(file("hostile.mcv"), c.file);
+        double progress = 0;
+        ASSERT_EQ(dqLoadMCVFile(file("hostile.mcv").c_str(), &progress), 0);
+        EXPECT_EQ(progress, 1.0);
+        // Nothing was made of the damaged records.
+        EXPECT_EQ(countClass(dqCClassStl), 0);
+        EXPECT_EQ(countClass(dqCClassClPath), 0);
+        EXPECT_EQ(dqGetData(holder), outline);
+        EXPECT_EQ(dqGetData(dqGetParamTag(36)), ints);
+        // The good group after the damage is there.
+        unsigned blocks = 0;
+        for (unsigned t = 0; t < dqGetHighestTag(); ++t) {
+            if (dqGetClass(t) != dqCClassBlock) continue;
+            ++blocks;
+            ASSERT_NE(dqGetData(t), nullptr);
+            EXPECT_EQ(static_cast<double*>(dqGetData(t))[2], 9.0);
+        }
+        EXPECT_GE(blocks, 1u);
+        // Every block in the session agrees with its class's size rule, so
+        // saving and loading the result walks only inside the blocks.
+        for (unsigned t = 0; t < dqGetHighestTag(); ++t) {
+            void* data = dqGetData(t);
+            unsigned cls = dqGetClass(t);
+            if (data && cls < 2000) {
+                EXPECT_TRUE(DQ::recordSizeMatches(cls, data, DQ::classSize(cls, data))) << t;
+            }
+        }
+        dqSaveMCVFile(file("again.mcv").c_str());
+        EXPECT_EQ(dqLoadMCVFile(file("again.mcv").c_str(), nullptr), 0);
+    }
 }
 
 TEST_F(McvFile, AFailedSaveLeavesTheOldFileUntouched) {
