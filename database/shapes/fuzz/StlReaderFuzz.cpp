@@ -4,11 +4,30 @@
 #include "shapes/StlReader.h"
 #include "shapes/TriangleBuffer.h"
 
+#include <sanitizer/allocator_interface.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <unistd.h>
+
+namespace {
+
+// The largest single allocation made while the reader runs.
+std::size_t largest = 0;
+bool watching = false;
+void onMalloc(const volatile void*, std::size_t n) {
+    if (watching && n > largest) largest = n;
+}
+void onFree(const volatile void*) {}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    __sanitizer_install_malloc_and_free_hooks(onMalloc, onFree);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static std::string path = [] {
@@ -22,9 +41,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::fclose(f);
     DQ::StlBuffer stl;
     double progress = 0;
-    if (DQ::readStl(path.c_str(), &progress, stl)) {
+    largest = 0;
+    watching = true;
+    const bool ok = DQ::readStl(path.c_str(), &progress, stl);
+    watching = false;
+    // The ASCII buffer starts at 8 KiB and doubles; the line block holds a
+    // small file whole; the stream has its own buffer.
+    if (largest > 4 * size + 64 * 1024) std::abort();
+    if (ok) {
         const DQ::TriangleBufferHeader* h = DQ::bufferHeader(stl.data);
         if (DQ::triangleBufferBytes(h->count) != stl.bytes) std::abort();
+        // A triangle takes at least 50 bytes of a file and 96 of the buffer.
+        if (stl.bytes > 2 * size + 56) std::abort();
         std::free(stl.data);
     }
     return 0;

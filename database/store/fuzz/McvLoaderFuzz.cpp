@@ -1,11 +1,32 @@
 // Any bytes as a scene file merged into a fresh session, then saved again:
-// no crash, no unbounded allocation, and whatever loaded can be written.
+// no crash, no allocation beyond a small multiple of the file, and whatever
+// loaded can be written.
 #include "korvex.h"
+
+#include <sanitizer/allocator_interface.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <unistd.h>
+
+namespace {
+
+// The largest single allocation made while the loader runs.
+std::size_t largest = 0;
+bool watching = false;
+void onMalloc(const volatile void*, std::size_t n) {
+    if (watching && n > largest) largest = n;
+}
+void onFree(const volatile void*) {}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    __sanitizer_install_malloc_and_free_hooks(onMalloc, onFree);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static std::string dir = [] {
@@ -21,7 +42,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     dqCreateSession();
     dqSetMark();
     double progress = 0;
-    if (dqLoadMCVFile(in.c_str(), &progress) == 0) {
+    largest = 0;
+    watching = true;
+    const int failed = dqLoadMCVFile(in.c_str(), &progress);
+    watching = false;
+    // Blocks are at most the file's size; the tag table, which starts at
+    // 1024 entries, grows with the records (each a few tags with its
+    // journal records, and no record shorter than one word).
+    if (largest > 64 * size + 256 * 1024) std::abort();
+    if (failed == 0) {
         dqSetMark();
         dqSaveMCVFile(out.c_str());
         int count;
