@@ -1,69 +1,85 @@
 #include "NcLineMap.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
 namespace {
 
-// The reader takes a line in pieces of at most this many characters.
+// The reader takes a line in pieces of at most this many characters, its
+// line end included.
 constexpr std::size_t kBlockChars = 255;
 
 bool isMoveWord(char c) { return c && std::strchr("XYZABCIJK", c); }
 
-// Whether a block carries a move word. Everything but blanks, digits, '-'
-// and '.' starts a word, so every upper-case axis letter outside a comment
-// is one (lower-case letters are words the reader ignores). The block ends
-// at the end of the text or at a zero byte, as the reader's scan does.
-bool carriesMove(const char* block, std::size_t size) {
-    bool comment = false;
-    for (std::size_t i = 0; i < size && block[i] != '\0' && block[i] != '\n'; ++i) {
-        const char c = block[i];
-        if (comment) {
-            comment = c != ')';
-        } else if (c == '(') {
-            comment = true;
-        } else if (isMoveWord(c)) {
-            return true;
-        }
-    }
-    return false;
-}
-
-std::string withoutLineEnd(std::string s) {
-    while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
-    return s;
-}
-
 } // namespace
 
 bool NcLineMap::read(const std::string& path) {
+    lines_.clear();
     moves_.clear();
     valid_ = false;
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return false;
-    std::string all;
+
+    unsigned number = 1;      // the physical line being read
+    bool lineListed = false;  // it has an entry in lines_
+    std::string text;         // its first characters
+    std::size_t blockLength = 0;
+    bool comment = false, stopped = false, move = false;
+
+    // Everything but blanks, digits, '-' and '.' starts a word, so every
+    // upper-case axis letter outside a comment is a move word (lower-case
+    // letters are words the reader ignores). A zero byte ends the block's
+    // text for the reader's scan.
+    auto endBlock = [&] {
+        if (move) {
+            if (!lineListed) {
+                lines_.push_back(NcLine{number, {}});
+                lineListed = true;
+            }
+            moves_.push_back(unsigned(lines_.size() - 1));
+        }
+        blockLength = 0;
+        comment = stopped = move = false;
+    };
+    auto endLine = [&] {
+        while (!text.empty() && text.back() == '\r') text.pop_back();
+        if (lineListed) lines_.back().text = text;
+        text.clear();
+        lineListed = false;
+        ++number;
+    };
+
     char chunk[65536];
-    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) all.append(chunk, n);
+    std::size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) {
+        for (std::size_t i = 0; i < n; ++i) {
+            const char c = chunk[i];
+            if (blockLength == kBlockChars) endBlock();
+            ++blockLength;
+            if (c == '\n') {
+                endBlock();
+                endLine();
+                continue;
+            }
+            if (text.size() < kMaxText) text += c;
+            if (stopped) continue;
+            if (c == '\0') stopped = true;
+            else if (comment) comment = c != ')';
+            else if (c == '(') comment = true;
+            else if (isMoveWord(c)) move = true;
+        }
+    }
     const bool ok = !std::ferror(f);
     std::fclose(f);
     if (!ok) return false;
-
-    unsigned number = 0;
-    for (std::size_t begin = 0; begin < all.size();) {
-        std::size_t end = all.find('\n', begin);
-        end = end == std::string::npos ? all.size() : end + 1;
-        ++number;
-        const std::string text = withoutLineEnd(all.substr(begin, end - begin));
-        for (std::size_t at = begin; at < end; at += kBlockChars)
-            if (carriesMove(all.data() + at, std::min(kBlockChars, end - at)))
-                moves_.push_back(NcLine{number, text});
-        begin = end;
+    if (blockLength > 0) {
+        endBlock();
+        endLine();
     }
     return true;
 }
 
 const NcLine* NcLineMap::line(unsigned index) const {
     if (!valid_ || index == 0 || index > moves_.size()) return nullptr;
-    return &moves_[index - 1];
+    return &lines_[moves_[index - 1]];
 }

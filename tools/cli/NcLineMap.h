@@ -5,17 +5,23 @@
 // of the words X, Y, Z, A, B, C, I, J, K outside parenthesised comments.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
 struct NcLine {
     unsigned number = 0; // 1-based line of the file
-    std::string text;    // that line without its line end
+    std::string text;    // that line without its line end, cut after kMaxText characters
 };
+
+// Lines are shown up to this many characters: a program may hold one huge
+// line, and a report needs no more to name the block.
+constexpr std::size_t kMaxText = 512;
 
 class NcLineMap {
 public:
-    // Reads the program; false when it cannot be read.
+    // Reads the program in one pass with a bounded buffer; false when it
+    // cannot be read.
     bool read(const std::string& path);
     // The line of move record index (1 for the first move record), or null
     // when there is none or the map does not match the path: when the
@@ -28,6 +34,7 @@ public:
     bool valid() const { return valid_; }
 
 private:
-    std::vector<NcLine> moves_; // one entry per move record, in order
+    std::vector<NcLine> lines_;  // the lines that gave moves, in order
+    std::vector<unsigned> moves_; // for each move record, its entry in lines_
     bool valid_ = false;
 };

@@ -86,6 +86,24 @@ TEST(NcLineMap, MovesMapToTheLinesTheReaderTookThemFrom) {
     }
 }
 
+TEST(NcLineMap, AHugeLineGivesAMoveABlockAndIsShownCut) {
+    // 4000 blocks of 255 characters on one line, each with a move word.
+    TempDir dir;
+    std::string block = "X1." + std::string(252, ' ');
+    std::string line;
+    for (int i = 0; i < 4000; ++i) line += block;
+    writeFile(dir / "p.nc", "G90\n" + line + "\nX2.\n");
+    NcLineMap map;
+    ASSERT_TRUE(map.read((dir / "p.nc").string()));
+    map.expectMoves(4001);
+    ASSERT_TRUE(map.valid());
+    EXPECT_EQ(map.line(1)->number, 2u);
+    EXPECT_EQ(map.line(4000), map.line(1)); // one entry for the line
+    EXPECT_EQ(map.line(1)->text.size(), kMaxText);
+    EXPECT_EQ(map.line(4001)->number, 3u);
+    EXPECT_EQ(map.line(4001)->text, "X2.");
+}
+
 TEST(NcLineMap, AMismatchedPathMapsNoLine) {
     TempDir dir;
     writeFile(dir / "p.nc", "G90 X1.\nX2.\n");
