@@ -4,7 +4,6 @@
 #include "machining/NcBlock.h"
 #include "machining/ProgressCell.h"
 #include "machining/WordScannerCore.h"
-#include "store/HugePages.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -134,6 +133,8 @@ ClBufferBlock readNcStream(std::FILE* file, std::uint64_t size, const Resolution
     if (!file) return ClBufferBlock();
     Resolutions res{usable(given.linear), usable(given.angular)};
 
+    // Power-on modal state: absolute distance mode and rapid motion until the
+    // program says otherwise, as milling controls come up (see NcState).
     NcState state;
     for (int i = 0; i < 3; ++i) {
         state.axis[i] = toCounts(start[i], res.linear);
@@ -147,7 +148,10 @@ ClBufferBlock readNcStream(std::FILE* file, std::uint64_t size, const Resolution
     out.data = static_cast<unsigned char*>(std::malloc(first));
     if (!out.data) return ClBufferBlock();
     out.capacity = first;
-    preferHugePages(out.data, first);
+    // No huge-page hint here: the store keeps every loaded buffer, so each
+    // load needs fresh huge pages, and finding them (compaction) cost more
+    // than the small pages' faults it saves (about a fifth of the load time
+    // of a 100 MB program in the reader benchmark).
 
     // The initial record holds the start pose itself, not quantised.
     unsigned char* p = out.data + kClFirstRecord;
