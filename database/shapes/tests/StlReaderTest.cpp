@@ -184,6 +184,39 @@ TEST(StlReader, ScanDoubleReadsWhatPercentLfReads) {
             EXPECT_EQ(got, expected);
         EXPECT_EQ(p - text, n);
     }
+    // Numbers as files write them, and digit strings of every length and
+    // exponent: the same bits and the same length as "%lf".
+    std::mt19937 rng(99);
+    std::uniform_int_distribution<int> digit(0, 9), count(1, 24), exponent(-40, 40), form(0, 4);
+    std::uniform_real_distribution<double> real(-1e4, 1e4);
+    for (int i = 0; i < 20000; ++i) {
+        std::string text;
+        char b[64];
+        switch (form(rng)) {
+        case 0: std::snprintf(b, sizeof b, "%.*e", count(rng) % 18, real(rng)); text = b; break;
+        case 1: std::snprintf(b, sizeof b, "%.*g", count(rng), real(rng)); text = b; break;
+        case 2: std::snprintf(b, sizeof b, "%.*f", count(rng) % 12, real(rng)); text = b; break;
+        default: {
+            if (digit(rng) < 3) text += '-';
+            int n = count(rng), point = std::uniform_int_distribution<int>(0, n)(rng);
+            for (int k = 0; k < n; ++k) {
+                if (k == point) text += '.';
+                text += char('0' + digit(rng));
+            }
+            if (digit(rng) < 6) text += "e" + std::to_string(exponent(rng));
+        }
+        }
+        text += digit(rng) < 5 ? " " : "\n";
+        SCOPED_TRACE(text);
+        double expected = 0, got = 0;
+        int n = 0;
+        ASSERT_EQ(std::sscanf(text.c_str(), "%lf%n", &expected, &n), 1);
+        const char* p = text.c_str();
+        ASSERT_TRUE(DQ::scanDouble(p, text.c_str() + text.size(), got));
+        EXPECT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << got << " " << expected;
+        EXPECT_EQ(p - text.c_str(), n);
+        if (HasFailure()) return;
+    }
 }
 
 // The ASCII reader as the format defines it, line by line: fgets into a
