@@ -134,10 +134,11 @@ protected:
     }
 
     // Mesa (22.3) keeps a second copy of the current colour and normal for
-    // immediate mode. Calling a list that sets them inside a push and pop of
-    // GL_CURRENT_BIT restores the one that glGet reads but not that copy,
-    // which the next glNewList then makes current again. Setting the values
-    // afresh before each step keeps that out of what is checked here.
+    // immediate mode. Calling a list that moves the matrix and sets them,
+    // inside a push and pop of GL_CURRENT_BIT, restores the values that
+    // glGet reads but not that copy, which the next glNewList then makes
+    // current again. Setting the values afresh before each step keeps this
+    // out of what is checked here.
     static void setCurrentValues() {
         glColor4f(0.25f, 0.5f, 0.75f, 1.0f);
         glNormal3f(0.0f, 0.6f, 0.8f);
