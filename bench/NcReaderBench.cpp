@@ -112,6 +112,26 @@ double threadSeconds() {
     return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
 }
 
+// CPU time of the whole process: the reader's scanning thread included.
+double processSeconds() {
+    timespec t;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
+
+// The CPU times of a load: the calling thread's, and the rest of the
+// process's, which is the reader's scanning thread (nothing else runs here).
+// The longer of the two is the load's critical path: its wall time on an
+// otherwise idle machine with a core for each thread, were the two stages to
+// overlap perfectly (a lower bound of it, then). The ratios use it; the sum
+// is the work done, and the wall time on a shared machine mostly measures
+// the waiting for a core.
+struct LoadTimes {
+    double caller = 0, others = 0;
+    double critical() const { return caller > others ? caller : others; }
+    double total() const { return caller + others; }
+};
+
 double fgetsPass(const std::string& path) {
     double t0 = threadSeconds();
     std::FILE* f = std::fopen(path.c_str(), "r");
@@ -133,23 +153,28 @@ void loadBench(benchmark::State& state, bool fiveAxis) {
     dqCreateSession();
     fgetsPass(path); // page cache warm for both
 
-    double fgetsTime = 0, loadTime = 0, loadWall = 0, peakRatio = 0, sizeRatio = 0;
+    double fgetsTime = 0, fgetsWall = 0, loadWall = 0, peakRatio = 0, sizeRatio = 0;
+    LoadTimes load;
     for (auto _ : state) {
+        auto f0 = std::chrono::steady_clock::now();
         fgetsTime += fgetsPass(path);
+        fgetsWall += seconds(std::chrono::steady_clock::now() - f0);
         long rssBefore = procStatusKb("VmRSS:");
         resetPeakRss();
         double progress = 0;
         auto w0 = std::chrono::steady_clock::now();
-        double t0 = threadSeconds();
+        double t0 = threadSeconds(), p0 = processSeconds();
         unsigned tag = dqCreateCLFromNCFile(path.data(), &progress);
-        double t = threadSeconds() - t0;
+        double t = threadSeconds() - t0, p = processSeconds() - p0;
         loadWall += seconds(std::chrono::steady_clock::now() - w0);
         if (!tag) {
             state.SkipWithError("the program did not load");
             break;
         }
-        loadTime += t;
-        state.SetIterationTime(t);
+        LoadTimes run{t, p > t ? p - t : 0.0};
+        load.caller += run.caller;
+        load.others += run.others;
+        state.SetIterationTime(run.critical());
         long peak = procStatusKb("VmHWM:") - rssBefore;
         peakRatio = std::max(peakRatio, peak * 1024.0 / bytes);
         std::uint32_t total;
@@ -159,10 +184,12 @@ void loadBench(benchmark::State& state, bool fiveAxis) {
     double n = double(state.iterations());
     state.counters["file_MB"] = mb;
     state.counters["fgets_MBps"] = mb * n / fgetsTime;
-    state.counters["load_MBps"] = mb * n / loadTime;
+    state.counters["load_MBps"] = mb * n / load.critical();
+    state.counters["load_cpu_MBps"] = mb * n / load.total();
     state.counters["load_wall_MBps"] = mb * n / loadWall;
-    state.counters["load_vs_fgets"] = fgetsTime / loadTime; // target >= 0.5
-    state.counters["peak_mem_vs_file"] = peakRatio;         // target <= 3
+    state.counters["load_vs_fgets"] = fgetsTime / load.critical(); // target >= 0.5
+    state.counters["wall_vs_fgets_wall"] = fgetsWall / loadWall;
+    state.counters["peak_mem_vs_file"] = peakRatio;                // target <= 3
     state.counters["cl_vs_file"] = sizeRatio;
     dqDestroySession();
 }
@@ -170,7 +197,9 @@ void loadBench(benchmark::State& state, bool fiveAxis) {
 // The reader proper with its buffer released after each run, so that later
 // runs write into memory the process has touched before. Beside the load
 // above it separates the reader's own cost from the first touch of fresh
-// memory, which on a virtual machine can cost as much as the parsing.
+// memory, which on a virtual machine can cost as much as the parsing. The
+// argument chooses the reader's way of working (0 one thread, 1 two), so
+// that both are seen on a file of the same size.
 void readerBench(benchmark::State& state, bool fiveAxis) {
     std::string& path = gFiles[fiveAxis];
     if (path.empty()) path = writeProgram(fiveAxis);
@@ -180,22 +209,27 @@ void readerBench(benchmark::State& state, bool fiveAxis) {
         bytes = double(std::ftell(f));
         std::fclose(f);
     }
+    const DQ::NcReadPlan plan = state.range(0) ? DQ::NcReadPlan::TwoThreads : DQ::NcReadPlan::OneThread;
     const double start[6] = {0, 0, 100, 0, 0, 0};
-    std::free(DQ::readNcFile(path.c_str(), DQ::Resolutions(), start, nullptr).data); // warm
-    double fgetsTime = 0, readTime = 0;
+    std::free(DQ::readNcFile(path.c_str(), DQ::Resolutions(), start, nullptr, plan).data); // warm
+    double fgetsTime = 0;
+    LoadTimes read;
     for (auto _ : state) {
         fgetsTime += fgetsPass(path);
-        double t0 = threadSeconds();
-        DQ::ClBufferBlock block = DQ::readNcFile(path.c_str(), DQ::Resolutions(), start, nullptr);
-        double t = threadSeconds() - t0;
-        readTime += t;
-        state.SetIterationTime(t);
+        double t0 = threadSeconds(), p0 = processSeconds();
+        DQ::ClBufferBlock block = DQ::readNcFile(path.c_str(), DQ::Resolutions(), start, nullptr, plan);
+        double t = threadSeconds() - t0, p = processSeconds() - p0;
+        LoadTimes run{t, p > t ? p - t : 0.0};
+        read.caller += run.caller;
+        read.others += run.others;
+        state.SetIterationTime(run.critical());
         std::free(block.data);
     }
     double n = double(state.iterations()), mb = bytes / 1e6;
     state.counters["fgets_MBps"] = mb * n / fgetsTime;
-    state.counters["read_MBps"] = mb * n / readTime;
-    state.counters["read_vs_fgets"] = fgetsTime / readTime;
+    state.counters["read_MBps"] = mb * n / read.critical();
+    state.counters["read_cpu_MBps"] = mb * n / read.total();
+    state.counters["read_vs_fgets"] = fgetsTime / read.critical();
 }
 
 void BM_NcLoad3Axis(benchmark::State& state) { loadBench(state, false); }
@@ -206,10 +240,10 @@ void BM_NcLoad5Axis(benchmark::State& state) { loadBench(state, true); }
 BENCHMARK(BM_NcLoad3Axis)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NcLoad5Axis)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-void BM_NcReadReused3Axis(benchmark::State& state) { readerBench(state, false); }
-void BM_NcReadReused5Axis(benchmark::State& state) { readerBench(state, true); }
-BENCHMARK(BM_NcReadReused3Axis)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_NcReadReused5Axis)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+void BM_NcRead3Axis(benchmark::State& state) { readerBench(state, false); }
+void BM_NcRead5Axis(benchmark::State& state) { readerBench(state, true); }
+BENCHMARK(BM_NcRead3Axis)->Arg(0)->Arg(1)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NcRead5Axis)->Arg(0)->Arg(1)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -48,6 +48,11 @@ void applyG(std::int64_t raw, NcState& s) {
     }
 }
 
+// Whether applyG does anything for this number.
+bool changesModes(std::int64_t raw) {
+    return (raw >= 0 && raw <= 3) || (raw >= 17 && raw <= 19) || raw == 90 || raw == 91;
+}
+
 // Values of a group in the order of its digit (digit 6: third, then first).
 unsigned char* putGroup(unsigned char* out, int digit, const double* values) {
     static constexpr signed char kOrder[8][4] = {
@@ -57,64 +62,117 @@ unsigned char* putGroup(unsigned char* out, int digit, const double* values) {
     return out;
 }
 
-} // namespace
+// One block's words applied in order to a copy of the modal positions.
+// One array for the words' targets so that applying a word takes no branch
+// on its address: 0..5 the axes, 6..8 the arc centre (relative to the
+// block's start point in either mode), 9 G, 10 every ignored word.
+class BlockBuilder {
+public:
+    explicit BlockBuilder(NcState& state)
+        : state_(state), v_{state.axis[0], state.axis[1], state.axis[2], state.axis[3],
+                            state.axis[4], state.axis[5], state.axis[0], state.axis[1],
+                            state.axis[2]} {}
+
+    [[gnu::always_inline]] void apply(unsigned slot, std::int64_t counts, std::int64_t raw) {
+        bool absolute = slot < 6 && !state_.incremental;
+        std::int64_t sum = addSaturated(v_[slot], counts);
+        v_[slot] = absolute ? counts : sum;
+        flags_ |= (1u << slot) & 0x1FFu;
+        if (slot == kG) applyG(raw, state_);
+    }
+    [[gnu::always_inline]] void operator()(const NcWord& word) {
+        apply(kSlot[static_cast<unsigned char>(word.address)], word.counts, word.raw);
+    }
+
+    // Ends the block: the modal position moves and the record, if any, is
+    // written to out.
+    void finish(const Resolutions& res, unsigned char* out, std::uint32_t& bytes) {
+        NcState& state = state_;
+        for (int i = 0; i < 6; ++i) state.axis[i] = v_[i];
+        const std::int64_t* centre = v_ + 6;
+        bytes = 0;
+        if (!flags_) return;
+
+        // A record carries the absolute position reached, also in incremental
+        // mode, and every coordinate whose word appeared.
+        double xyz[3], ijk[3], abc[3];
+        for (int i = 0; i < 3; ++i) {
+            xyz[i] = double(state.axis[i]) * res.linear;
+            abc[i] = double(state.axis[3 + i]) * res.angular;
+            ijk[i] = double(centre[i]) * res.linear;
+        }
+        int dXyz = groupDigitOfMask(flags_);
+        int dAbc = groupDigitOfMask(flags_ >> 3);
+        int dIjk = groupDigitOfMask(flags_ >> 6);
+        std::int32_t code = joinMoveCode(dXyz, dIjk, dAbc, state.plane, state.motion);
+
+        unsigned char* p = out;
+        std::memset(p, 0, 8);
+        std::memcpy(p, &code, 4);
+        p += 8;
+        p = putGroup(p, dXyz, xyz);
+        p = putGroup(p, dIjk, ijk);
+        p = putGroup(p, dAbc, abc);
+        std::memset(p, 0, 8);
+        std::memcpy(p, &code, 4);
+        p += 8;
+        bytes = static_cast<std::uint32_t>(p - out);
+    }
+
+private:
+    NcState& state_;
+    std::int64_t v_[11];
+    unsigned flags_ = 0; // bit n: the word of slot n appeared
+};
+
+// Collects the effects of a line's words for a later BlockBuilder: the words
+// that would change nothing there (slot 10, other G numbers) are left out.
+struct EffectList {
+    NcWordEffect* out;
+    std::size_t count = 0;
+    [[gnu::always_inline]] void operator()(const NcWord& word) {
+        unsigned slot = kSlot[static_cast<unsigned char>(word.address)];
+        bool keep = slot < kG || (slot == kG && changesModes(word.raw));
+        out[count] = NcWordEffect{slot == kG ? word.raw : word.counts, slot};
+        count += keep;
+    }
+};
+
+// Scans the words of a line into sink, in order. Returns 0 at the end of the
+// line or the scanner's error; pos is where scanning stopped.
+template <bool kPadded, bool kTerminated, class Sink>
+[[gnu::always_inline]] inline int scanBlock(const char* line, std::size_t length,
+                                            const Resolutions& res, Sink& sink, std::size_t& pos) {
+    pos = 0;
+    NcWord word;
+    for (;;) {
+        ScanStatus st = scan::scanWord<true, kPadded, kTerminated>(line, length, pos, res, word);
+        if (st == kScanEndOfLine) return 0;
+        if (st != kScanWord) return st;
+        sink(word);
+    }
+}
 
 template <bool kPadded, bool kTerminated>
 int interpret(const char* line, std::size_t length, const Resolutions& res, NcState& state,
               unsigned char* out, std::uint32_t& bytes, std::size_t& pos) {
     bytes = 0;
-    unsigned flags = 0; // bit n: the word of slot n appeared
-    // One array for the words' targets so that applying a word takes no
-    // branch on its address: 0..5 the axes, 6..8 the arc centre (relative to
-    // the block's start point in either mode), 9 G, 10 every ignored word.
-    std::int64_t v[11] = {state.axis[0], state.axis[1], state.axis[2], state.axis[3],
-                          state.axis[4], state.axis[5], state.axis[0], state.axis[1],
-                          state.axis[2]};
-
-    pos = 0;
-    NcWord word;
-    for (;;) {
-        ScanStatus st = scan::scanWord<true, kPadded, kTerminated>(line, length, pos, res, word);
-        if (st == kScanEndOfLine) break;
-        if (st != kScanWord) return st;
-        unsigned slot = kSlot[static_cast<unsigned char>(word.address)];
-        bool absolute = slot < 6 && !state.incremental;
-        std::int64_t sum = addSaturated(v[slot], word.counts);
-        v[slot] = absolute ? word.counts : sum;
-        flags |= (1u << slot) & 0x1FFu;
-        if (slot == kG) applyG(word.raw, state);
-    }
-    for (int i = 0; i < 6; ++i) state.axis[i] = v[i];
-    const std::int64_t* centre = v + 6;
-
-    if (!flags) return 0;
-
-    // A record carries the absolute position reached, also in incremental
-    // mode, and every coordinate whose word appeared.
-    double xyz[3], ijk[3], abc[3];
-    for (int i = 0; i < 3; ++i) {
-        xyz[i] = double(state.axis[i]) * res.linear;
-        abc[i] = double(state.axis[3 + i]) * res.angular;
-        ijk[i] = double(centre[i]) * res.linear;
-    }
-    int dXyz = groupDigitOfMask(flags);
-    int dAbc = groupDigitOfMask(flags >> 3);
-    int dIjk = groupDigitOfMask(flags >> 6);
-    std::int32_t code = joinMoveCode(dXyz, dIjk, dAbc, state.plane, state.motion);
-
-    unsigned char* p = out;
-    std::memset(p, 0, 8);
-    std::memcpy(p, &code, 4);
-    p += 8;
-    p = putGroup(p, dXyz, xyz);
-    p = putGroup(p, dIjk, ijk);
-    p = putGroup(p, dAbc, abc);
-    std::memset(p, 0, 8);
-    std::memcpy(p, &code, 4);
-    p += 8;
-    bytes = static_cast<std::uint32_t>(p - out);
+    BlockBuilder block(state);
+    if (int st = scanBlock<kPadded, kTerminated>(line, length, res, block, pos)) return st;
+    block.finish(res, out, bytes);
     return 0;
 }
+
+template <bool kPadded, bool kTerminated>
+int scanEffects(const char* line, std::size_t length, const Resolutions& res, NcWordEffect* out,
+                std::size_t& count, std::size_t& pos) {
+    EffectList list{out};
+    int st = scanBlock<kPadded, kTerminated>(line, length, res, list, pos);
+    count = list.count;
+    return st;
+}
+
+} // namespace
 
 int interpretBlock(const char* line, std::size_t length, const Resolutions& res, NcState& state,
                    unsigned char* out, std::uint32_t& bytes, LineBuffer buffer, std::size_t* end) {
@@ -129,6 +187,27 @@ int interpretBlock(const char* line, std::size_t length, const Resolutions& res,
     }
     if (end) *end = pos;
     return st;
+}
+
+
+int scanBlockEffects(const char* line, std::size_t length, const Resolutions& res,
+                     NcWordEffect* out, std::size_t& count, LineBuffer buffer, std::size_t* end) {
+    std::size_t pos;
+    int st;
+    switch (buffer) {
+    case LineBuffer::Terminated: st = scanEffects<true, true>(line, length, res, out, count, pos); break;
+    case LineBuffer::Padded: st = scanEffects<true, false>(line, length, res, out, count, pos); break;
+    default: st = scanEffects<false, false>(line, length, res, out, count, pos); break;
+    }
+    if (end) *end = pos;
+    return st;
+}
+
+void applyBlockEffects(const NcWordEffect* effects, std::size_t count, const Resolutions& res,
+                       NcState& state, unsigned char* out, std::uint32_t& bytes) {
+    BlockBuilder block(state);
+    for (std::size_t i = 0; i < count; ++i) block.apply(effects[i].slot, effects[i].value, effects[i].value);
+    block.finish(res, out, bytes);
 }
 
 } // namespace DQ

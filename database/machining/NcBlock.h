@@ -42,4 +42,30 @@ int interpretBlock(const char* line, std::size_t length, const Resolutions& res,
                    unsigned char* out, std::uint32_t& bytes, LineBuffer buffer = LineBuffer::Plain,
                    std::size_t* end = nullptr);
 
+// The same work in two halves, for a reader that scans lines on one thread
+// and interprets them on another. Scanning needs no modal state: it reduces a
+// line to the effects of its words in their order (an axis or arc-centre
+// word with its counts, or a G word that changes motion, plane or distance
+// mode); every other word has no effect on the path and is dropped.
+// Applying those effects to the state then gives exactly the record that
+// interpretBlock gives for the line.
+struct NcWordEffect {
+    std::int64_t value; // counts of an axis or centre word, raw number of a G word
+    std::uint32_t slot; // 0..5 X Y Z A B C, 6..8 I J K, 9 G; higher free for the caller
+};
+// At most one word per character of a line.
+constexpr std::size_t kMaxLineEffects = 255;
+
+// Scans one line as interpretBlock would and appends the effects of its
+// words to out (room for kMaxLineEffects), setting count. Returns 0 or the
+// word error (count is then meaningless); end as for interpretBlock.
+int scanBlockEffects(const char* line, std::size_t length, const Resolutions& res,
+                     NcWordEffect* out, std::size_t& count, LineBuffer buffer = LineBuffer::Plain,
+                     std::size_t* end = nullptr);
+
+// Applies the effects of one line to the state and builds its record, as
+// interpretBlock does.
+void applyBlockEffects(const NcWordEffect* effects, std::size_t count, const Resolutions& res,
+                       NcState& state, unsigned char* out, std::uint32_t& bytes);
+
 } // namespace DQ

@@ -2,81 +2,20 @@
 
 #include "machining/ClRecord.h"
 #include "machining/NcBlock.h"
+#include "machining/NcReaderLines.h"
+#include "machining/NcReaderScanStage.h"
 #include "machining/ProgressCell.h"
-#include "machining/WordScannerCore.h"
 
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <numbers>
+#include <optional>
 #include <sys/stat.h>
 
 namespace DQ {
 namespace {
-
-// A line is at most 255 characters; a longer physical line is read as
-// several lines (what fgets with a 256-byte buffer does), so a word may be
-// split in two.
-constexpr std::size_t kLineMax = 255;
-constexpr std::size_t kChunk = 1 << 16;
-
-// Lines straight out of a large read buffer: the same cuts as fgets with a
-// 256-byte buffer, without copying each line.
-class LineSource {
-public:
-    // Zeroed once so the padding past the data is always initialised.
-    explicit LineSource(std::FILE* file) : file_(file) { std::memset(buf_, 0, sizeof buf_); }
-
-    // The text from the current position: up to kLineMax characters, more of
-    // the stream after the line's end included. False at the end of the
-    // stream or on a read error (see failed()).
-    bool peek(const char*& text, std::size_t& avail) {
-        if (have_ - at_ <= kLineMax && !eof_) refill();
-        if (at_ == have_) return false;
-        avail = have_ - at_ < kLineMax ? have_ - at_ : kLineMax;
-        text = buf_ + at_;
-        return true;
-    }
-    // The length of the line starting at text, given where a scan of it
-    // stopped (at its newline, at a zero byte, or at avail), and consumes it:
-    // what fgets with a 256-byte buffer would have read.
-    std::size_t take(const char* text, std::size_t avail, std::size_t stop) {
-        std::size_t length;
-        if (stop < avail && text[stop] == '\n') {
-            length = stop + 1;
-        } else if (stop >= avail) {
-            length = avail;
-        } else { // a zero byte ended the scan; the line still runs to its newline
-            const void* nl = std::memchr(text + stop, '\n', avail - stop);
-            length = nl ? static_cast<const char*>(nl) - text + 1 : avail;
-        }
-        at_ += length;
-        return length;
-    }
-    bool failed() const { return error_; }
-
-private:
-    void refill() {
-        std::memmove(buf_, buf_ + at_, have_ - at_);
-        have_ -= at_;
-        at_ = 0;
-        while (have_ < kChunk && !eof_) {
-            std::size_t got = std::fread(buf_ + have_, 1, kChunk - have_, file_);
-            have_ += got;
-            if (got == 0) {
-                eof_ = true;
-                error_ = std::ferror(file_) != 0;
-            }
-        }
-    }
-
-    std::FILE* file_;
-    // Lines handed out are followed by at least scan::kPadding readable
-    // bytes (the scanner's eight-at-a-time reads).
-    char buf_[kChunk + scan::kPadding];
-    std::size_t have_ = 0, at_ = 0;
-    bool eof_ = false, error_ = false;
-};
 
 // Round half away from zero into counts, pinned to the 64-bit range.
 std::int64_t toCounts(double value, double resolution) {
@@ -113,105 +52,182 @@ struct Growable {
         capacity = want;
         return true;
     }
-};
 
-ClBufferBlock fail(Growable& g) {
-    std::free(g.data);
-    return ClBufferBlock();
-}
+    // Room for the largest record, as a pointer to write it to: straight
+    // into the buffer, or near the 4 GiB limit, where that room may be
+    // missing, into spare. commit() then makes the record part of the buffer.
+    unsigned char* recordSpace(unsigned char* spare) {
+        direct = reserve(kMaxRecordBytes);
+        return direct ? data + used : spare;
+    }
+    bool commit(const unsigned char* spare, std::uint32_t bytes) {
+        if (!direct && bytes) {
+            if (!reserve(bytes)) return false;
+            std::memcpy(data + used, spare, bytes);
+        }
+        used += bytes;
+        return true;
+    }
+    bool direct = false;
+};
 
 void putSlotI32(unsigned char* p, std::int32_t v) {
     std::memset(p, 0, 8);
     std::memcpy(p, &v, 4);
 }
 
+// Below this size a read stays on the calling thread: starting and feeding
+// the scanning thread costs more than it saves (measured with the reader
+// benchmark's programs cut short).
+constexpr std::uint64_t kTwoThreadsFrom = std::uint64_t(1) << 20;
+
+// One read in progress: the modal state, the buffer being filled and the
+// bookkeeping of position and progress. The two ways of reading share it and
+// differ only in where the words of a line come from.
+class ClBuilder {
+public:
+    ClBuilder(std::uint64_t size, const Resolutions& res, const double start[6], double* progress)
+        : size_(size ? double(size) : 1.0), res_(res), progress_(progress) {
+        // Power-on modal state: absolute distance mode and rapid motion until
+        // the program says otherwise, as milling controls come up (see NcState).
+        for (int i = 0; i < 3; ++i) {
+            state_.axis[i] = toCounts(start[i], res.linear);
+            state_.axis[3 + i] = toCounts(start[3 + i] * 180.0 / std::numbers::pi, res.angular);
+        }
+        // Sized up front for typical CAM output (a record is rarely more than
+        // twice its line) so that the usual load never reallocates.
+        std::uint64_t first = kClFirstMove + 2 * size;
+        if (first > 0xFFFFFFFFu) first = 0xFFFFFFFFu;
+        out_.data = static_cast<unsigned char*>(std::malloc(first));
+        if (!out_.data) return;
+        out_.capacity = first;
+        // No huge-page hint here: the store keeps every loaded buffer, so each
+        // load needs fresh huge pages, and finding them (compaction) cost more
+        // than the small pages' faults it saves (about a fifth of the load time
+        // of a 100 MB program in the reader benchmark).
+
+        // The initial record holds the start pose itself, not quantised.
+        unsigned char* p = out_.data + kClFirstRecord;
+        putSlotI32(p, kClInitialCode);
+        const double initial[9] = {start[0], start[1], start[2], start[0], start[1], start[2],
+                                   start[3] * 180.0 / std::numbers::pi,
+                                   start[4] * 180.0 / std::numbers::pi,
+                                   start[5] * 180.0 / std::numbers::pi};
+        std::memcpy(p + 8, initial, sizeof initial);
+        putSlotI32(p + 80, kClInitialCode);
+        out_.used = kClFirstMove;
+    }
+    ~ClBuilder() { std::free(out_.data); }
+    ClBuilder(const ClBuilder&) = delete;
+    ClBuilder& operator=(const ClBuilder&) = delete;
+
+    bool ready() const { return out_.data != nullptr; }
+
+    // One line on the calling thread: false on a stop request or a word
+    // error, which end the read.
+    bool readLine(LineSource& lines, const NcLine& line) {
+        if (stopRequested(progress_)) return false;
+        unsigned char* to = out_.recordSpace(spare_);
+        std::uint32_t bytes;
+        std::size_t stop;
+        if (interpretBlock(line.text, line.length, res_, state_, to, bytes, line.buffer, &stop) != 0)
+            return false;
+        return lineDone(lines.take(line, stop), bytes);
+    }
+
+    // The lines of a batch from the scanning thread: the same, from the
+    // words' effects.
+    bool readBatch(const NcScanStage::Batch& batch) {
+        const NcWordEffect* e = batch.effects.get();
+        for (std::size_t i = 0, n = batch.count; i < n;) {
+            std::size_t end = i;
+            while (e[end].slot < kEffectLineEnd) ++end;
+            if (stopRequested(progress_) || e[end].slot == kEffectLineError) return false;
+            unsigned char* to = out_.recordSpace(spare_);
+            std::uint32_t bytes;
+            applyBlockEffects(e + i, end - i, res_, state_, to, bytes);
+            if (!lineDone(std::uint64_t(e[end].value), bytes)) return false;
+            i = end + 1;
+        }
+        return true;
+    }
+
+    // The finished buffer, sized exactly; null data when no memory is left.
+    ClBufferBlock finish() {
+        if (out_.capacity != out_.used) {
+            void* exact = std::realloc(out_.data, out_.used);
+            if (!exact) return ClBufferBlock();
+            out_.data = static_cast<unsigned char*>(exact);
+        }
+        std::uint32_t total = static_cast<std::uint32_t>(out_.used);
+        std::memcpy(out_.data, &total, 4);
+        std::memset(out_.data + 4, 0, 4);
+        storeProgress(progress_, 1.0);
+        ClBufferBlock block{out_.data, total};
+        out_.data = nullptr;
+        return block;
+    }
+
+private:
+    bool lineDone(std::uint64_t length, std::uint32_t bytes) {
+        position_ += length;
+        storeProgress(progress_, double(position_) / size_);
+        return out_.commit(spare_, bytes);
+    }
+
+    Growable out_;
+    NcState state_;
+    std::uint64_t position_ = 0;
+    const double size_;
+    const Resolutions res_;
+    double* progress_;
+    unsigned char spare_[kMaxRecordBytes];
+};
+
+ClBufferBlock readOnThisThread(ClBuilder& cl, std::FILE* file) {
+    LineSource lines(file);
+    NcLine line;
+    while (lines.next(line))
+        if (!cl.readLine(lines, line)) return ClBufferBlock();
+    if (lines.failed()) return ClBufferBlock();
+    return cl.finish();
+}
+
+ClBufferBlock readWithScanThread(ClBuilder& cl, NcScanStage& scanner) {
+    for (;;) {
+        const NcScanStage::Batch& batch = scanner.take();
+        if (!cl.readBatch(batch)) return ClBufferBlock();
+        if (batch.last) return batch.readFailed ? ClBufferBlock() : cl.finish();
+        scanner.release();
+    }
+}
+
 } // namespace
 
 ClBufferBlock readNcStream(std::FILE* file, std::uint64_t size, const Resolutions& given,
-                           const double start[6], double* progress) {
-    Growable out;
+                           const double start[6], double* progress, NcReadPlan plan) {
     if (!file) return ClBufferBlock();
     Resolutions res{usable(given.linear), usable(given.angular)};
+    ClBuilder cl(size, res, start, progress);
+    if (!cl.ready()) return ClBufferBlock();
 
-    // Power-on modal state: absolute distance mode and rapid motion until the
-    // program says otherwise, as milling controls come up (see NcState).
-    NcState state;
-    for (int i = 0; i < 3; ++i) {
-        state.axis[i] = toCounts(start[i], res.linear);
-        state.axis[3 + i] = toCounts(start[3 + i] * 180.0 / std::numbers::pi, res.angular);
-    }
-
-    // Sized up front for typical CAM output (a record is rarely more than
-    // twice its line) so that the usual load never reallocates.
-    std::uint64_t first = kClFirstMove + 2 * size;
-    if (first > 0xFFFFFFFFu) first = 0xFFFFFFFFu;
-    out.data = static_cast<unsigned char*>(std::malloc(first));
-    if (!out.data) return ClBufferBlock();
-    out.capacity = first;
-    // No huge-page hint here: the store keeps every loaded buffer, so each
-    // load needs fresh huge pages, and finding them (compaction) cost more
-    // than the small pages' faults it saves (about a fifth of the load time
-    // of a 100 MB program in the reader benchmark).
-
-    // The initial record holds the start pose itself, not quantised.
-    unsigned char* p = out.data + kClFirstRecord;
-    putSlotI32(p, kClInitialCode);
-    const double initial[9] = {start[0], start[1], start[2], start[0], start[1], start[2],
-                               start[3] * 180.0 / std::numbers::pi,
-                               start[4] * 180.0 / std::numbers::pi,
-                               start[5] * 180.0 / std::numbers::pi};
-    std::memcpy(p + 8, initial, sizeof initial);
-    putSlotI32(p + 80, kClInitialCode);
-    out.used = kClFirstMove;
-
-    LineSource lines(file);
-    const char* line;
-    std::uint64_t position = 0;
-    const double sizeD = size ? double(size) : 1.0;
-    unsigned char spare[kMaxRecordBytes];
-    std::size_t avail;
-    while (lines.peek(line, avail)) {
-        if (stopRequested(progress)) return fail(out);
-
-        // The block writes straight into the buffer; only a record that was
-        // made advances the used length. Near the 4 GiB limit, where room
-        // for the largest record may be missing, it goes through `spare`.
-        bool direct = out.reserve(kMaxRecordBytes);
-        unsigned char* to = direct ? out.data + out.used : spare;
-        std::uint32_t bytes;
-        std::size_t stop;
-        // A line whose newline lies within reach is scanned up to it with
-        // the unchecked fast path; a line cut at 255 characters or the last
-        // one without a newline takes the checked one.
-        const void* newline = std::memchr(line, '\n', avail);
-        std::size_t length = newline ? static_cast<const char*>(newline) - line + 1 : avail;
-        if (interpretBlock(line, length, res, state, to, bytes,
-                           newline ? LineBuffer::Terminated : LineBuffer::Padded, &stop) != 0)
-            return fail(out);
-        position += lines.take(line, avail, stop);
-        storeProgress(progress, double(position) / sizeD);
-        if (!direct && bytes) {
-            if (!out.reserve(bytes)) return fail(out);
-            std::memcpy(out.data + out.used, spare, bytes);
+    bool twoThreads = plan == NcReadPlan::TwoThreads ||
+                      (plan == NcReadPlan::Automatic && size >= kTwoThreadsFrom);
+    std::optional<NcScanStage> scanner;
+    if (twoThreads) {
+        // Without a thread (or the memory for its batches) the read simply
+        // stays on this one; nothing has been read yet.
+        try {
+            scanner.emplace(file, res);
+        } catch (const std::exception&) {
+            scanner.reset();
         }
-        out.used += bytes;
     }
-    if (lines.failed()) return fail(out);
-
-    if (out.capacity != out.used) {
-        void* exact = std::realloc(out.data, out.used);
-        if (!exact) return fail(out);
-        out.data = static_cast<unsigned char*>(exact);
-    }
-    std::uint32_t total = static_cast<std::uint32_t>(out.used);
-    std::memcpy(out.data, &total, 4);
-    std::memset(out.data + 4, 0, 4);
-    storeProgress(progress, 1.0);
-    return ClBufferBlock{out.data, total};
+    return scanner ? readWithScanThread(cl, *scanner) : readOnThisThread(cl, file);
 }
 
 ClBufferBlock readNcFile(const char* path, const Resolutions& res, const double start[6],
-                         double* progress) {
+                         double* progress, NcReadPlan plan) {
     storeProgress(progress, 0.0);
     if (!path) return ClBufferBlock();
     struct stat st;
@@ -219,7 +235,7 @@ ClBufferBlock readNcFile(const char* path, const Resolutions& res, const double 
     if (std::uint64_t(st.st_size) >= kNcFileLimit) return ClBufferBlock();
     std::FILE* file = std::fopen(path, "r");
     if (!file) return ClBufferBlock();
-    ClBufferBlock block = readNcStream(file, std::uint64_t(st.st_size), res, start, progress);
+    ClBufferBlock block = readNcStream(file, std::uint64_t(st.st_size), res, start, progress, plan);
     std::fclose(file);
     return block;
 }

@@ -20,6 +20,12 @@ struct ClBufferBlock {
 // length could no longer be trusted.
 constexpr std::uint64_t kNcFileLimit = std::uint64_t(1) << 31;
 
+// How a read uses the machine: files of a megabyte or more are scanned on a
+// second thread while this one interprets them (NcReaderScanStage.h), smaller
+// ones on this thread alone. The result is the same byte for byte; the tests
+// choose the way to compare them.
+enum class NcReadPlan { Automatic, OneThread, TwoThreads };
+
 // Reads the NC program at path. start holds the start pose X, Y, Z (program
 // units) and A, B, C (radians). progress may be null; otherwise it is the
 // shared progress cell (see ProgressCell.h) and must stay valid for the call.
@@ -27,12 +33,13 @@ constexpr std::uint64_t kNcFileLimit = std::uint64_t(1) << 31;
 // empty file or one of 2 GiB or more, no access, a read error, a word error,
 // a stop request, a buffer past 4 GiB, or no memory.
 ClBufferBlock readNcFile(const char* path, const Resolutions& res, const double start[6],
-                         double* progress);
+                         double* progress, NcReadPlan plan = NcReadPlan::Automatic);
 
 // The same over an open stream of `size` bytes (size drives the progress
 // fraction and the first allocation; the stream is read to its end). The
 // stream stays open.
 ClBufferBlock readNcStream(std::FILE* file, std::uint64_t size, const Resolutions& res,
-                           const double start[6], double* progress);
+                           const double start[6], double* progress,
+                           NcReadPlan plan = NcReadPlan::Automatic);
 
 } // namespace DQ

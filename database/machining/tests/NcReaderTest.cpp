@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <fcntl.h>
+#include <random>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
@@ -297,6 +298,125 @@ TEST_F(NcReader, MinusOneDoesNotStopTheReading) {
     done = true;
     writer.join();
     EXPECT_NE(tag, 0u);
+}
+
+// Programs of a few megabytes, enough for the two-thread read: CAM-like
+// blocks mixed with what stresses the line cutting and the modal state
+// (distance modes switched inside blocks, planes, comments, CRLF, lines
+// past 255 characters, zero bytes, dense one-word lines, long digit runs).
+std::string generatedProgram(unsigned seed, std::size_t bytes) {
+    std::mt19937 rng(seed);
+    auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+    auto num = [&](bool dot) {
+        std::string v = std::to_string(pick(400000) - 200000);
+        if (dot) v.insert(v.size() - std::min<std::size_t>(v.size() - (v[0] == '-'), 4), ".");
+        return v;
+    };
+    static const char* const kAddresses[] = {"X", "Y", "Z", "A", "B", "C", "I", "J", "K", "F", "N", "S"};
+    static const char* const kGs[] = {"G0", "G01", "G2", "G03", "G17", "G18", "G19", "G90", "G91", "G1.0", "G40"};
+    std::string t;
+    while (t.size() < bytes) {
+        std::string line;
+        switch (pick(20)) {
+        case 0: line = "(" + std::string(std::size_t(pick(60)), 'c') + ")"; break;
+        case 1: line = std::string(std::size_t(255 + pick(20)), ' ') + "Y" + num(true); break;
+        case 2: line = "X" + num(false) + std::string(1, '\0') + "Y1."; break;
+        case 3: line = "X"; break;
+        case 4: line = "Z" + std::string(std::size_t(15 + pick(30)), '9') + "."; break;
+        default:
+            for (int w = pick(8); w >= 0; --w) {
+                line += pick(4) ? kAddresses[pick(12)] + num(pick(3) != 0) : std::string(kGs[pick(11)]);
+                if (pick(3)) line += ' ';
+            }
+        }
+        t += line + (pick(10) ? "\n" : "\r\n");
+    }
+    return t;
+}
+
+std::vector<unsigned char> readWith(const char* path, NcReadPlan plan, double& progress) {
+    const double start[6] = {1, 2, 100, 0.1, 0, 0};
+    progress = 0.5;
+    ClBufferBlock block = readNcFile(path, Resolutions(0.001, 0.01), start, &progress, plan);
+    std::vector<unsigned char> bytes(block.data, block.data + block.size);
+    std::free(block.data);
+    return bytes;
+}
+
+TEST(NcReadPlans, TwoThreadsReadExactlyLikeOne) {
+    for (unsigned seed = 1; seed <= 6; ++seed) {
+        SCOPED_TRACE(seed);
+        TempFile file(generatedProgram(seed, (2u << 20) + seed * 100000));
+        double p1, p2;
+        std::vector<unsigned char> one = readWith(file.path(), NcReadPlan::OneThread, p1);
+        std::vector<unsigned char> two = readWith(file.path(), NcReadPlan::TwoThreads, p2);
+        ASSERT_GT(one.size(), 96u);
+        EXPECT_TRUE(one == two);
+        EXPECT_EQ(p1, 1.0);
+        EXPECT_EQ(p2, 1.0);
+    }
+}
+
+TEST(NcReadPlans, TheFirstBadLineEndsBothReadsAlike) {
+    const std::string body = generatedProgram(7, 3u << 20);
+    // Where the bad line goes: first, inside, as the second part of a line
+    // cut at 255 characters (the first part is read), as the very last line
+    // without a newline.
+    struct Case {
+        std::size_t at;
+        std::string bad;
+        std::size_t readOfIt; // characters of the inserted text read before the error
+    };
+    const Case cases[] = {
+        {0, "1234\nX1.\n", 0},
+        {body.size() / 3, "X1.2.\nX1.\n", 0},
+        {body.size() / 2, std::string(250, ' ') + "X12345\nX1.\n", 255},
+        {body.size() - 1, "X1 (open", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.at);
+        std::string program = body;
+        std::size_t lineStart = program.find('\n', c.at) + 1;
+        program.insert(lineStart, c.bad);
+        TempFile file(program);
+        double p1, p2;
+        EXPECT_TRUE(readWith(file.path(), NcReadPlan::OneThread, p1).empty());
+        EXPECT_TRUE(readWith(file.path(), NcReadPlan::TwoThreads, p2).empty());
+        // Both stop where the bad line starts, every line before it counted.
+        EXPECT_EQ(p1, double(lineStart + c.readOfIt) / double(program.size()));
+        EXPECT_EQ(p2, p1);
+    }
+}
+
+TEST(NcReadPlans, StopRequestEndsEitherRead) {
+    TempFile file(bigProgram());
+    const double start[6] = {0, 0, 100, 0, 0, 0};
+    for (NcReadPlan plan : {NcReadPlan::OneThread, NcReadPlan::TwoThreads}) {
+        SCOPED_TRACE(int(plan));
+        bool stoppedOnce = false;
+        for (int attempt = 0; attempt < 5 && !stoppedOnce; ++attempt) {
+            double progress = 0;
+            std::atomic<bool> done{false};
+            std::thread stopper([&] {
+                std::atomic_ref<double> cell(progress);
+                while (!done) {
+                    double v = cell.load(std::memory_order_relaxed);
+                    if (v > 0.0 && v < 1.0) cell.store(-2.0, std::memory_order_relaxed);
+                    std::this_thread::yield();
+                }
+            });
+            ClBufferBlock block = readNcFile(file.path(), Resolutions(), start, &progress, plan);
+            done = true;
+            stopper.join();
+            if (block.data) { // read to the end before the request came
+                std::free(block.data);
+                continue;
+            }
+            stoppedOnce = true;
+            EXPECT_EQ(progress, -2.0);
+        }
+        EXPECT_TRUE(stoppedOnce);
+    }
 }
 
 } // namespace
