@@ -76,9 +76,10 @@ void putSlotI32(unsigned char* p, std::int32_t v) {
     std::memcpy(p, &v, 4);
 }
 
-// Below this size a read stays on the calling thread: starting and feeding
-// the scanning thread costs more than it saves (measured with the reader
-// benchmark's programs cut short).
+// Below this size a read stays on the calling thread. Measured on the reader
+// benchmark's programs cut short: from 1 MiB two threads take half the time
+// of one (also on a busy machine), below a few hundred kilobytes starting the
+// second thread and handing batches over cost about as much as they save.
 constexpr std::uint64_t kTwoThreadsFrom = std::uint64_t(1) << 20;
 
 // One read in progress: the modal state, the buffer being filled and the
@@ -135,8 +136,7 @@ public:
         return lineDone(lines.take(line, stop), bytes);
     }
 
-    // The lines of a batch from the scanning thread: the same, from the
-    // words' effects.
+    // The lines of a scanned batch: the same, from the words' effects.
     bool readBatch(const NcScanStage::Batch& batch) {
         const NcWordEffect* e = batch.effects.get();
         for (std::size_t i = 0, n = batch.count; i < n;) {
@@ -193,7 +193,7 @@ ClBufferBlock readOnThisThread(ClBuilder& cl, std::FILE* file) {
     return cl.finish();
 }
 
-ClBufferBlock readWithScanThread(ClBuilder& cl, NcScanStage& scanner) {
+ClBufferBlock readWithTwoThreads(ClBuilder& cl, NcScanStage& scanner) {
     for (;;) {
         const NcScanStage::Batch& batch = scanner.take();
         if (!cl.readBatch(batch)) return ClBufferBlock();
@@ -223,7 +223,7 @@ ClBufferBlock readNcStream(std::FILE* file, std::uint64_t size, const Resolution
             scanner.reset();
         }
     }
-    return scanner ? readWithScanThread(cl, *scanner) : readOnThisThread(cl, file);
+    return scanner ? readWithTwoThreads(cl, *scanner) : readOnThisThread(cl, file);
 }
 
 ClBufferBlock readNcFile(const char* path, const Resolutions& res, const double start[6],

@@ -20,10 +20,10 @@ struct ClBufferBlock {
 // length could no longer be trusted.
 constexpr std::uint64_t kNcFileLimit = std::uint64_t(1) << 31;
 
-// How a read uses the machine: files of a megabyte or more are scanned on a
-// second thread while this one interprets them (NcReaderScanStage.h), smaller
-// ones on this thread alone. The result is the same byte for byte; the tests
-// choose the way to compare them.
+// How a read uses the machine: files of a megabyte or more are read with a
+// second thread that shares the scanning while this one interprets the lines
+// in order (NcReaderScanStage.h), smaller ones on this thread alone. The
+// result is the same byte for byte; the tests choose the way to compare them.
 enum class NcReadPlan { Automatic, OneThread, TwoThreads };
 
 // Reads the NC program at path. start holds the start pose X, Y, Z (program

@@ -15,11 +15,11 @@ namespace DQ {
 // split in two.
 constexpr std::size_t kLineMax = 255;
 
-// One line as handed out: the text from its first character, up to kLineMax
-// characters with more of the stream after it, and the part the scanner is
-// given: up to and with its newline when that lies within reach (scanned by
-// the unchecked fast path), else all of it (a line cut at 255 characters, or
-// the last one without a newline).
+// One line: the text from its first character, up to kLineMax characters
+// of the stream (avail) followed by at least scan::kPadding readable bytes,
+// and the part the scanner is given: up to and with its newline when that
+// lies within reach (scanned by the unchecked fast path), else all of it (a
+// line cut at 255 characters, or the last one without a newline).
 struct NcLine {
     const char* text;
     std::size_t avail;
@@ -27,6 +27,32 @@ struct NcLine {
     LineBuffer buffer;
 };
 
+// The line at text, where `rest` characters of the stream (at least one)
+// remain from it.
+inline NcLine lineAt(const char* text, std::size_t rest) {
+    NcLine line;
+    line.text = text;
+    line.avail = rest < kLineMax ? rest : kLineMax;
+    const void* newline = std::memchr(text, '\n', line.avail);
+    line.length = newline ? static_cast<const char*>(newline) - text + 1 : line.avail;
+    line.buffer = newline ? LineBuffer::Terminated : LineBuffer::Padded;
+    return line;
+}
+
+// The length of the line, given where a scan of it stopped (at its newline,
+// at a zero byte, or at its end): what fgets with a 256-byte buffer would
+// have read. It runs to the newline within reach or, without one, to the cut
+// at 255 characters (or the stream's end): so the position after a newline
+// always starts a line, whatever came before.
+inline std::size_t lineLength(const NcLine& line, std::size_t stop) {
+    if (stop < line.avail && line.text[stop] == '\n') return stop + 1;
+    if (stop >= line.avail) return line.avail;
+    // a zero byte ended the scan; the line still runs to its newline
+    const void* nl = std::memchr(line.text + stop, '\n', line.avail - stop);
+    return nl ? static_cast<const char*>(nl) - line.text + 1 : line.avail;
+}
+
+// The lines of a stream, read in large chunks.
 class LineSource {
 public:
     static constexpr std::size_t kChunk = std::size_t(1) << 16;
@@ -39,26 +65,12 @@ public:
     bool next(NcLine& line) {
         if (have_ - at_ <= kLineMax && !eof_) refill();
         if (at_ == have_) return false;
-        line.avail = have_ - at_ < kLineMax ? have_ - at_ : kLineMax;
-        line.text = buf_ + at_;
-        const void* newline = std::memchr(line.text, '\n', line.avail);
-        line.length = newline ? static_cast<const char*>(newline) - line.text + 1 : line.avail;
-        line.buffer = newline ? LineBuffer::Terminated : LineBuffer::Padded;
+        line = lineAt(buf_ + at_, have_ - at_);
         return true;
     }
-    // The length of the line, given where a scan of it stopped (at its
-    // newline, at a zero byte, or at its end), and consumes it: what fgets
-    // with a 256-byte buffer would have read.
+    // Consumes the line, given where a scan of it stopped; returns its length.
     std::size_t take(const NcLine& line, std::size_t stop) {
-        std::size_t length;
-        if (stop < line.avail && line.text[stop] == '\n') {
-            length = stop + 1;
-        } else if (stop >= line.avail) {
-            length = line.avail;
-        } else { // a zero byte ended the scan; the line still runs to its newline
-            const void* nl = std::memchr(line.text + stop, '\n', line.avail - stop);
-            length = nl ? static_cast<const char*>(nl) - line.text + 1 : line.avail;
-        }
+        std::size_t length = lineLength(line, stop);
         at_ += length;
         return length;
     }

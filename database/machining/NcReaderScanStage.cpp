@@ -1,9 +1,17 @@
 #include "machining/NcReaderScanStage.h"
 
+#include "machining/NcReaderLines.h"
+
+#include <cstring>
+
 namespace DQ {
 
-NcScanStage::NcScanStage(std::FILE* file, const Resolutions& res) : lines_(file), res_(res) {
-    for (Batch& b : batches_) b.effects.reset(new NcWordEffect[kBatchEffects]);
+NcScanStage::NcScanStage(std::FILE* file, const Resolutions& res) : file_(file), res_(res) {
+    for (Batch& b : batches_) {
+        b.effects.reset(new NcWordEffect[kEffects]);
+        // Zeroed so that the padding read past the text is always initialised.
+        b.text.reset(new char[kText + scan::kPadding]());
+    }
     thread_ = std::thread([this] { run(); });
 }
 
@@ -16,65 +24,125 @@ NcScanStage::~NcScanStage() {
     if (thread_.joinable()) thread_.join();
 }
 
+NcScanStage::Batch* NcScanStage::unclaimed() {
+    for (std::uint64_t n = taken_; n < read_; ++n)
+        if (batches_[n % kBatches].state == Batch::State::Read) return &batches_[n % kBatches];
+    return nullptr;
+}
+
+void NcScanStage::scanClaimed(Batch& batch, std::unique_lock<std::mutex>& lock) {
+    batch.state = Batch::State::Scanning;
+    lock.unlock();
+    scan(batch);
+    lock.lock();
+    batch.state = Batch::State::Scanned;
+    changed_.notify_all();
+}
+
 const NcScanStage::Batch& NcScanStage::take() {
     std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait(lock, [this] { return filled_ > taken_; });
-    return batches_[taken_ % kBatches];
+    for (;;) {
+        Batch& next = batches_[taken_ % kBatches];
+        if (taken_ < read_) {
+            if (next.state == Batch::State::Scanned) return next;
+            if (next.state == Batch::State::Read) {
+                scanClaimed(next, lock);
+                return next;
+            }
+        }
+        // The next batch is still being read or scanned by the other thread:
+        // scan a later one meanwhile.
+        if (Batch* later = unclaimed()) {
+            scanClaimed(*later, lock);
+            continue;
+        }
+        changed_.wait(lock);
+    }
 }
 
 void NcScanStage::release() {
     {
         std::lock_guard<std::mutex> lock(mutex_);
+        batches_[taken_ % kBatches].state = Batch::State::Free;
         ++taken_;
     }
     changed_.notify_all();
 }
 
+// Reads ahead while there is a free batch, and scans the oldest batch read
+// but not claimed; ends when everything is read and claimed.
 void NcScanStage::run() {
-    for (std::uint64_t n = 0;; ++n) {
-        {
-            std::unique_lock<std::mutex> lock(mutex_);
-            changed_.wait(lock, [&] { return cancel_ || n - taken_ < kBatches; });
-            if (cancel_) return;
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        if (cancel_) return;
+        if (!readAll_ && read_ - taken_ < kBatches) {
+            // Only this thread reads, so the batch stays free meanwhile.
+            Batch& batch = batches_[read_ % kBatches];
+            lock.unlock();
+            read(batch);
+            lock.lock();
+            batch.state = Batch::State::Read;
+            ++read_;
+            readAll_ = batch.last;
+            changed_.notify_all();
+        } else if (Batch* batch = unclaimed()) {
+            scanClaimed(*batch, lock);
+        } else if (readAll_) {
+            return;
+        } else {
+            changed_.wait(lock);
         }
-        // The batch is this thread's alone until it is counted as filled.
-        Batch& batch = batches_[n % kBatches];
-        bool more = fill(batch);
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            filled_ = n + 1;
-        }
-        changed_.notify_all();
-        if (!more) return;
     }
 }
 
-// Scans lines into the batch until it has no room for one more line; false
-// when the stream has ended, on a read error or after a word error.
-bool NcScanStage::fill(Batch& batch) {
+// Fills the batch with whole lines: what was carried over, then the stream.
+// Where the stream goes on, the batch ends after the last newline in it and
+// the 255-character lines that follow it; the rest starts the next batch.
+void NcScanStage::read(Batch& batch) {
+    char* text = batch.text.get();
+    std::memcpy(text, carry_, carried_);
+    std::size_t have = carried_;
+    bool failed = false;
+    while (have < kText && !atEnd_) {
+        std::size_t got = std::fread(text + have, 1, kText - have, file_);
+        have += got;
+        if (got == 0) {
+            atEnd_ = true;
+            failed = std::ferror(file_) != 0;
+        }
+    }
+    std::size_t whole = have;
+    if (!atEnd_) {
+        const void* newline = memrchr(text, '\n', have);
+        std::size_t tail = newline ? static_cast<const char*>(newline) - text + 1 : 0;
+        whole = tail + (have - tail) / kLineMax * kLineMax;
+    }
+    carried_ = have - whole;
+    std::memcpy(carry_, text + whole, carried_);
+    batch.length = whole;
+    batch.last = atEnd_;
+    batch.readFailed = failed;
+}
+
+// Cuts the batch's text into lines and scans them; a word error ends it.
+void NcScanStage::scan(Batch& batch) const {
+    const char* text = batch.text.get();
     NcWordEffect* e = batch.effects.get();
     std::size_t n = 0;
-    batch.last = false;
-    batch.readFailed = false;
-    NcLine line;
-    while (n + kMaxLineEffects + 1 <= kBatchEffects) {
-        if (!lines_.next(line)) {
-            batch.last = true;
-            batch.readFailed = lines_.failed();
-            break;
-        }
+    for (std::size_t at = 0; at < batch.length;) {
+        NcLine line = lineAt(text + at, batch.length - at);
         std::size_t count, stop;
         int st = scanBlockEffects(line.text, line.length, res_, e + n, count, line.buffer, &stop);
         if (st != 0) {
             e[n++] = NcWordEffect{st, kEffectLineError};
-            batch.last = true;
             break;
         }
         n += count;
-        e[n++] = NcWordEffect{std::int64_t(lines_.take(line, stop)), kEffectLineEnd};
+        std::size_t length = lineLength(line, stop);
+        e[n++] = NcWordEffect{std::int64_t(length), kEffectLineEnd};
+        at += length;
     }
     batch.count = n;
-    return !batch.last;
 }
 
 } // namespace DQ
