@@ -1,6 +1,7 @@
 // Any bytes as an NC program: the reader must give a well-formed CL buffer
-// or nothing, the fast word scanner must agree with its reference loop, and
-// the walk and the trace must stay inside the buffer it gives. The same
+// or nothing, the same with one thread or two, the fast word scanner must
+// agree with its reference loop, and the walk and the trace must stay inside
+// the buffer it gives. The same
 // bytes taken as a (damaged) CL buffer, as a journal file could hand one
 // back, must walk and trace without reading outside them.
 #include "machining/ClRecord.h"
@@ -85,6 +86,25 @@ void compareScanners(const char* text, std::size_t size) {
     }
 }
 
+// The two-thread read must give the same bytes and leave the same progress.
+void compareWithTwoThreads(const std::uint8_t* data, std::size_t size, const ClBufferBlock& one,
+                           double oneProgress) {
+    std::FILE* f = fmemopen(const_cast<std::uint8_t*>(data), size, "r");
+    if (!f || !size) {
+        if (f) std::fclose(f);
+        return;
+    }
+    const double start[6] = {0, 0, 100, 0, 0, 0};
+    double progress = 0;
+    ClBufferBlock two = readNcStream(f, size, Resolutions(), start, &progress, NcReadPlan::TwoThreads);
+    std::fclose(f);
+    if ((one.data == nullptr) != (two.data == nullptr) || one.size != two.size ||
+        (one.data && std::memcmp(one.data, two.data, one.size) != 0))
+        crash("two-thread read differs from the one-thread read");
+    if (progress != oneProgress) crash("two-thread read leaves another progress");
+    std::free(two.data);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -97,6 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ClBufferBlock block = size ? readNcStream(f, size, Resolutions(), start, &progress)
                                    : ClBufferBlock();
         std::fclose(f);
+        compareWithTwoThreads(data, size, block, progress);
         if (block.data) {
             std::uint32_t total;
             std::memcpy(&total, block.data, 4);
