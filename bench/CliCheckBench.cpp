@@ -104,7 +104,12 @@ int main(int argc, char** argv) {
     benchsupport::RateReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\n%u moves of the five-axis sample, checked by orvane-cli (items are moves):\n", moveCount());
-    reporter.printRatio("BM_CheckAllMoves", "BM_CheckLoadOnly");
+    // The checks render every sub-step three times over, so the ratio is
+    // tiny; it is printed with its leading digits rather than as 0.00.
+    const auto all = reporter.find("BM_CheckAllMoves"), bare = reporter.find("BM_CheckLoadOnly");
+    if (all != reporter.rates.end() && bare != reporter.rates.end())
+        std::printf("checked: %.1f moves/s = %.3g x the load and walk alone (%.0f moves/s)\n", all->second,
+                    all->second / bare->second, bare->second);
     // The render loads the same scene, so its time is compared with the
     // load alone.
     const auto frame = reporter.find("BM_RenderFrame"), load = reporter.find("BM_CheckLoadOnly");
