@@ -112,23 +112,28 @@ double threadSeconds() {
     return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
 }
 
-// CPU time of the whole process: the reader's scanning thread included.
+// CPU time of the whole process: the reader's second thread included.
 double processSeconds() {
     timespec t;
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
 }
 
-// The CPU times of a load: the calling thread's, and the rest of the
-// process's, which is the reader's scanning thread (nothing else runs here).
-// The longer of the two is the load's critical path: its wall time on an
-// otherwise idle machine with a core for each thread, were the two stages to
-// overlap perfectly (a lower bound of it, then). The ratios use it; the sum
-// is the work done, and the wall time on a shared machine mostly measures
-// the waiting for a core.
+// The CPU times of reads: the calling thread's, and the rest of the
+// process's, which is the reader's second thread (nothing else runs here).
+// The longer of the two in a read is its critical path, a lower bound of its
+// wall time on an otherwise idle machine with a core for each thread (on a
+// quiet machine the two agree within a few percent). The ratios use it: on a
+// machine shared with other jobs the wall time mostly measures the waiting
+// for a core. The sum is the work done.
 struct LoadTimes {
-    double caller = 0, others = 0;
-    double critical() const { return caller > others ? caller : others; }
+    double caller = 0, others = 0, critical = 0;
+    void add(double thread, double process) {
+        double rest = process > thread ? process - thread : 0.0;
+        caller += thread;
+        others += rest;
+        critical += thread > rest ? thread : rest;
+    }
     double total() const { return caller + others; }
 };
 
@@ -171,10 +176,9 @@ void loadBench(benchmark::State& state, bool fiveAxis) {
             state.SkipWithError("the program did not load");
             break;
         }
-        LoadTimes run{t, p > t ? p - t : 0.0};
-        load.caller += run.caller;
-        load.others += run.others;
-        state.SetIterationTime(run.critical());
+        double before = load.critical;
+        load.add(t, p);
+        state.SetIterationTime(load.critical - before);
         long peak = procStatusKb("VmHWM:") - rssBefore;
         peakRatio = std::max(peakRatio, peak * 1024.0 / bytes);
         std::uint32_t total;
@@ -184,10 +188,10 @@ void loadBench(benchmark::State& state, bool fiveAxis) {
     double n = double(state.iterations());
     state.counters["file_MB"] = mb;
     state.counters["fgets_MBps"] = mb * n / fgetsTime;
-    state.counters["load_MBps"] = mb * n / load.critical();
+    state.counters["load_MBps"] = mb * n / load.critical;
     state.counters["load_cpu_MBps"] = mb * n / load.total();
     state.counters["load_wall_MBps"] = mb * n / loadWall;
-    state.counters["load_vs_fgets"] = fgetsTime / load.critical(); // target >= 0.5
+    state.counters["load_vs_fgets"] = fgetsTime / load.critical; // target >= 0.5
     state.counters["wall_vs_fgets_wall"] = fgetsWall / loadWall;
     state.counters["peak_mem_vs_file"] = peakRatio;                // target <= 3
     state.counters["cl_vs_file"] = sizeRatio;
@@ -219,17 +223,16 @@ void readerBench(benchmark::State& state, bool fiveAxis) {
         double t0 = threadSeconds(), p0 = processSeconds();
         DQ::ClBufferBlock block = DQ::readNcFile(path.c_str(), DQ::Resolutions(), start, nullptr, plan);
         double t = threadSeconds() - t0, p = processSeconds() - p0;
-        LoadTimes run{t, p > t ? p - t : 0.0};
-        read.caller += run.caller;
-        read.others += run.others;
-        state.SetIterationTime(run.critical());
+        double before = read.critical;
+        read.add(t, p);
+        state.SetIterationTime(read.critical - before);
         std::free(block.data);
     }
     double n = double(state.iterations()), mb = bytes / 1e6;
     state.counters["fgets_MBps"] = mb * n / fgetsTime;
-    state.counters["read_MBps"] = mb * n / read.critical();
+    state.counters["read_MBps"] = mb * n / read.critical;
     state.counters["read_cpu_MBps"] = mb * n / read.total();
-    state.counters["read_vs_fgets"] = fgetsTime / read.critical();
+    state.counters["read_vs_fgets"] = fgetsTime / read.critical;
 }
 
 void BM_NcLoad3Axis(benchmark::State& state) { loadBench(state, false); }
