@@ -50,6 +50,9 @@ function(orvane_add_fuzzer name)
     add_executable(${name} ${F_SOURCES})
     target_link_libraries(${name} PRIVATE ${F_LIBS})
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    # Header-only helpers that fuzz targets share (testing/ itself is not
+    # built in the fuzz preset).
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/testing)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
     list(JOIN F_SEEDS "\n" seeds)
     file(WRITE ${CMAKE_BINARY_DIR}/fuzz/${name}.seeds "${seeds}\n")

@@ -4,7 +4,7 @@
 #include "shapes/StlReader.h"
 #include "shapes/TriangleBuffer.h"
 
-#include <sanitizer/allocator_interface.h>
+#include "LargestAllocation.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -12,20 +12,8 @@
 #include <string>
 #include <unistd.h>
 
-namespace {
-
-// The largest single allocation made while the reader runs.
-std::size_t largest = 0;
-bool watching = false;
-void onMalloc(const volatile void*, std::size_t n) {
-    if (watching && n > largest) largest = n;
-}
-void onFree(const volatile void*) {}
-
-} // namespace
-
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    __sanitizer_install_malloc_and_free_hooks(onMalloc, onFree);
+    orvane_testing::LargestAllocation::install();
     return 0;
 }
 
@@ -41,10 +29,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::fclose(f);
     DQ::StlBuffer stl;
     double progress = 0;
-    largest = 0;
-    watching = true;
-    const bool ok = DQ::readStl(path.c_str(), &progress, stl);
-    watching = false;
+    bool ok = false;
+    const std::size_t largest = orvane_testing::LargestAllocation::during(
+        [&] { ok = DQ::readStl(path.c_str(), &progress, stl); });
     // The ASCII buffer starts at 8 KiB and doubles; the line block holds a
     // small file whole; the stream has its own buffer.
     if (largest > 4 * size + 64 * 1024) std::abort();

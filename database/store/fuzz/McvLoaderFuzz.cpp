@@ -3,7 +3,7 @@
 // loaded can be written.
 #include "korvex.h"
 
-#include <sanitizer/allocator_interface.h>
+#include "LargestAllocation.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -11,20 +11,8 @@
 #include <string>
 #include <unistd.h>
 
-namespace {
-
-// The largest single allocation made while the loader runs.
-std::size_t largest = 0;
-bool watching = false;
-void onMalloc(const volatile void*, std::size_t n) {
-    if (watching && n > largest) largest = n;
-}
-void onFree(const volatile void*) {}
-
-} // namespace
-
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    __sanitizer_install_malloc_and_free_hooks(onMalloc, onFree);
+    orvane_testing::LargestAllocation::install();
     return 0;
 }
 
@@ -42,10 +30,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     dqCreateSession();
     dqSetMark();
     double progress = 0;
-    largest = 0;
-    watching = true;
-    const int failed = dqLoadMCVFile(in.c_str(), &progress);
-    watching = false;
+    int failed = 0;
+    const std::size_t largest = orvane_testing::LargestAllocation::during(
+        [&] { failed = dqLoadMCVFile(in.c_str(), &progress); });
     // Blocks are at most the file's size; the tag table, which starts at
     // 1024 entries, grows with the records (each a few tags with its
     // journal records, and no record shorter than one word).
