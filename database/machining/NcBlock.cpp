@@ -32,6 +32,14 @@ inline constexpr std::array<unsigned char, 256> kSlot = [] {
     return t;
 }();
 
+// The addresses whose values a block uses (slots 0..9); the scanner need not
+// compute the others.
+inline constexpr std::array<unsigned char, 256> kValued = [] {
+    std::array<unsigned char, 256> t{};
+    for (int c = 0; c < 256; ++c) t[c] = kSlot[c] <= kG;
+    return t;
+}();
+
 void applyG(std::int64_t raw, NcState& s) {
     // Compared as raw integers: G01 is G1, and G1.0 (raw 10) is no motion word.
     switch (raw) {
@@ -53,12 +61,17 @@ bool changesModes(std::int64_t raw) {
     return (raw >= 0 && raw <= 3) || (raw >= 17 && raw <= 19) || raw == 90 || raw == 91;
 }
 
-// Values of a group in the order of its digit (digit 6: third, then first).
-unsigned char* putGroup(unsigned char* out, int digit, const double* values) {
+// The values of a group in the order of its digit (digit 6: third, then
+// first), from its counts: only the coordinates the record carries are
+// converted.
+unsigned char* putGroup(unsigned char* out, int digit, const std::int64_t* counts, double resolution) {
     static constexpr signed char kOrder[8][4] = {
         {-1}, {0, -1}, {1, -1}, {2, -1}, {0, 1, -1}, {1, 2, -1}, {2, 0, -1}, {0, 1, 2, -1},
     };
-    for (const signed char* o = kOrder[digit]; *o >= 0; ++o, out += 8) std::memcpy(out, &values[*o], 8);
+    for (const signed char* o = kOrder[digit]; *o >= 0; ++o, out += 8) {
+        double value = double(counts[*o]) * resolution;
+        std::memcpy(out, &value, 8);
+    }
     return out;
 }
 
@@ -95,12 +108,6 @@ public:
 
         // A record carries the absolute position reached, also in incremental
         // mode, and every coordinate whose word appeared.
-        double xyz[3], ijk[3], abc[3];
-        for (int i = 0; i < 3; ++i) {
-            xyz[i] = double(state.axis[i]) * res.linear;
-            abc[i] = double(state.axis[3 + i]) * res.angular;
-            ijk[i] = double(centre[i]) * res.linear;
-        }
         int dXyz = groupDigitOfMask(flags_);
         int dAbc = groupDigitOfMask(flags_ >> 3);
         int dIjk = groupDigitOfMask(flags_ >> 6);
@@ -110,9 +117,9 @@ public:
         std::memset(p, 0, 8);
         std::memcpy(p, &code, 4);
         p += 8;
-        p = putGroup(p, dXyz, xyz);
-        p = putGroup(p, dIjk, ijk);
-        p = putGroup(p, dAbc, abc);
+        p = putGroup(p, dXyz, state.axis, res.linear);
+        p = putGroup(p, dIjk, centre, res.linear);
+        p = putGroup(p, dAbc, state.axis + 3, res.angular);
         std::memset(p, 0, 8);
         std::memcpy(p, &code, 4);
         p += 8;
@@ -146,7 +153,7 @@ template <bool kPadded, bool kTerminated, class Sink>
     pos = 0;
     NcWord word;
     for (;;) {
-        ScanStatus st = scan::scanWord<true, kPadded, kTerminated>(line, length, pos, res, word);
+        ScanStatus st = scan::scanWord<true, kPadded, kTerminated, &kValued>(line, length, pos, res, word);
         if (st == kScanEndOfLine) return 0;
         if (st != kScanWord) return st;
         sink(word);
@@ -203,11 +210,13 @@ int scanBlockEffects(const char* line, std::size_t length, const Resolutions& re
     return st;
 }
 
-void applyBlockEffects(const NcWordEffect* effects, std::size_t count, const Resolutions& res,
-                       NcState& state, unsigned char* out, std::uint32_t& bytes) {
+std::size_t applyBlockEffects(const NcWordEffect* effects, const Resolutions& res, NcState& state,
+                              unsigned char* out, std::uint32_t& bytes) {
     BlockBuilder block(state);
-    for (std::size_t i = 0; i < count; ++i) block.apply(effects[i].slot, effects[i].value, effects[i].value);
+    std::size_t i = 0;
+    for (; effects[i].slot <= kG; ++i) block.apply(effects[i].slot, effects[i].value, effects[i].value);
     block.finish(res, out, bytes);
+    return i;
 }
 
 } // namespace DQ

@@ -64,8 +64,10 @@ int scanBlockEffects(const char* line, std::size_t length, const Resolutions& re
                      std::size_t* end = nullptr);
 
 // Applies the effects of one line to the state and builds its record, as
-// interpretBlock does.
-void applyBlockEffects(const NcWordEffect* effects, std::size_t count, const Resolutions& res,
-                       NcState& state, unsigned char* out, std::uint32_t& bytes);
+// interpretBlock does. The line's effects end at the first one with a slot
+// past 9, a mark of the caller's (the end of the line in a batch), so that
+// the caller need not find it first; returns its index.
+std::size_t applyBlockEffects(const NcWordEffect* effects, const Resolutions& res, NcState& state,
+                              unsigned char* out, std::uint32_t& bytes);
 
 } // namespace DQ

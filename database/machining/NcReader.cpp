@@ -140,12 +140,13 @@ public:
     bool readBatch(const NcScanStage::Batch& batch) {
         const NcWordEffect* e = batch.effects.get();
         for (std::size_t i = 0, n = batch.count; i < n;) {
-            std::size_t end = i;
-            while (e[end].slot < kEffectLineEnd) ++end;
-            if (stopRequested(progress_) || e[end].slot == kEffectLineError) return false;
+            if (stopRequested(progress_)) return false;
             unsigned char* to = out_.recordSpace(spare_);
             std::uint32_t bytes;
-            applyBlockEffects(e + i, end - i, res_, state_, to, bytes);
+            // A line with a word error has no effects before its mark, and
+            // the record of nothing is dropped with the whole read.
+            std::size_t end = i + applyBlockEffects(e + i, res_, state_, to, bytes);
+            if (e[end].slot == kEffectLineError) return false;
             if (!lineDone(std::uint64_t(e[end].value), bytes)) return false;
             i = end + 1;
         }

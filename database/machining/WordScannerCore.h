@@ -10,6 +10,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace DQ::scan {
 
 enum CharClass : unsigned char { kOther, kBlank, kOpen, kMinus, kDot, kDigit, kEnd };
@@ -174,12 +178,36 @@ inline std::uint64_t numberValue(std::uint64_t v, unsigned n1, std::uint64_t w, 
     return digitsValue(v, n1) * kPow10[n2] + digitsValue(w, n2);
 }
 
+#if defined(__SSE2__)
+// Which of the 16 bytes from p are digits and which are points, one bit per
+// byte (bit k: p[k]); bits 16 and up of nonDigit are all set, so that a
+// count of digits always ends, and those of dot are 0.
+struct DigitMasks {
+    std::uint64_t nonDigit;
+    std::uint64_t dot;
+};
+
+inline DigitMasks digitMasks(const unsigned char* p) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    // v - '0' in 0..9, compared as signed bytes with 0 moved to -128.
+    const __m128i low = _mm_xor_si128(_mm_sub_epi8(v, _mm_set1_epi8('0')), _mm_set1_epi8(char(0x80)));
+    const __m128i digit = _mm_cmplt_epi8(low, _mm_set1_epi8(char(0x80 + 10)));
+    const __m128i dot = _mm_cmpeq_epi8(v, _mm_set1_epi8('.'));
+    return {~std::uint64_t(unsigned(_mm_movemask_epi8(digit))), std::uint64_t(unsigned(_mm_movemask_epi8(dot)))};
+}
+#endif
+
 // With kFast false only the general loop runs: the reference that the fast
 // path is checked against in the tests and the fuzz target.
 // kPadded: at least kPadding readable bytes follow line[length - 1].
 // kTerminated (implies kPadded): line[length - 1] is the newline that ends the
 // line, so no scan can run past it and the fast path needs no bounds checks.
-template <bool kFast = true, bool kPadded = false, bool kTerminated = false>
+// kValued, when given, holds a non-zero entry for every address whose value
+// the caller uses; words at other addresses (N, F, M... for the path) are
+// still checked and skipped, but the terminated fast path leaves their raw
+// value and counts 0 instead of computing them.
+template <bool kFast = true, bool kPadded = false, bool kTerminated = false,
+          const std::array<unsigned char, 256>* kValued = nullptr>
 [[gnu::always_inline]] inline ScanStatus scanWord(const char* line, std::size_t length, std::size_t& pos,
                            const Resolutions& res, NcWord& word) {
     const auto* s = reinterpret_cast<const unsigned char*>(line);
@@ -188,10 +216,47 @@ template <bool kFast = true, bool kPadded = false, bool kTerminated = false>
     bool atAddress = false;
     if constexpr (kFast && kTerminated) {
         // Nearly every word starts right at its address character.
+#if defined(__SSE2__)
+        // The common shape (see below) read from one 16-byte load: the
+        // digit runs are counted from its bit masks, where the scalar path
+        // below counts them eight bytes at a time, one load per run. Bytes
+        // past the newline may be loaded (there is padding) but never
+        // counted: the newline ends every run.
+        if (kClass[s[i]] == kOther) {
+            const unsigned m = s[i + 1] == '-';
+            const DigitMasks k = digitMasks(s + i);
+            const unsigned a = 1 + m;                                // first digit
+            const unsigned n1 = unsigned(__builtin_ctzll(k.nonDigit >> a));
+            const unsigned d = unsigned(k.dot >> (a + n1)) & 1;
+            const unsigned c = a + n1 + d;                           // after the point
+            // Without a point the byte at c is the one that ended the digits.
+            const unsigned n2 = unsigned(__builtin_ctzll(k.nonDigit >> c));
+            std::size_t e = i + c + n2;
+            e += s[e] == ' ';
+            const unsigned next = kClass[s[e]];
+            if ((n1 | n2) < 8 && (next == kOther || next == kEnd)) {
+                pos = e;
+                if constexpr (kValued != nullptr) {
+                    if (!(*kValued)[s[i]]) {
+                        word.address = static_cast<char>(s[i]);
+                        word.raw = 0;
+                        word.counts = 0;
+                        return kScanWord;
+                    }
+                }
+                std::uint64_t v = load64(s + i + a);
+                std::uint64_t w = d ? load64(s + i + c) : 0;
+                return finishWord(s[i], m, d, numberValue(v, n1, w, n2), int(n2), res, word);
+            }
+            address = s[i++];
+            atAddress = true;
+        }
+#else
         if (kClass[s[i]] == kOther) {
             address = s[i++];
             atAddress = true;
         }
+#endif
     }
     while (!atAddress) {
         if (i >= length) {
