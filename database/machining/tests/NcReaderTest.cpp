@@ -256,6 +256,30 @@ const std::string& bigProgram() {
     return text;
 }
 
+// Another thread that keeps asking the reader to stop once reading has begun
+// (the reader writes 0 first, then a fraction after every line), until it
+// goes out of scope.
+class StopRequester {
+public:
+    explicit StopRequester(double& progress)
+        : thread_([this, &progress] {
+              std::atomic_ref<double> cell(progress);
+              while (!done_) {
+                  double v = cell.load(std::memory_order_relaxed);
+                  if (v > 0.0 && v < 1.0) cell.store(-2.0, std::memory_order_relaxed);
+                  std::this_thread::yield();
+              }
+          }) {}
+    ~StopRequester() {
+        done_ = true;
+        thread_.join();
+    }
+
+private:
+    std::atomic<bool> done_{false};
+    std::thread thread_;
+};
+
 TEST_F(NcReader, StopRequestFromAnotherThreadCreatesNothing) {
     TempFile file(bigProgram());
     // On a loaded machine the other thread may not run before the whole file
@@ -264,20 +288,11 @@ TEST_F(NcReader, StopRequestFromAnotherThreadCreatesNothing) {
     for (int attempt = 0; attempt < 5 && !stoppedOnce; ++attempt) {
         unsigned before = dqGetHighestTag();
         double progress = 0;
-        std::atomic<bool> done{false};
-        // The other thread keeps asking to stop once reading has begun (the
-        // reader writes 0 first, then a fraction after every line).
-        std::thread stopper([&] {
-            std::atomic_ref<double> cell(progress);
-            while (!done) {
-                double v = cell.load(std::memory_order_relaxed);
-                if (v > 0.0 && v < 1.0) cell.store(-2.0, std::memory_order_relaxed);
-                std::this_thread::yield();
-            }
-        });
-        unsigned tag = dqCreateCLFromNCFile(file.path(), &progress);
-        done = true;
-        stopper.join();
+        unsigned tag;
+        {
+            StopRequester stopper(progress);
+            tag = dqCreateCLFromNCFile(file.path(), &progress);
+        }
         if (tag) continue; // read to the end before the request came
         stoppedOnce = true;
         EXPECT_EQ(dqGetHighestTag(), before);
@@ -396,18 +411,11 @@ TEST(NcReadPlans, StopRequestEndsEitherRead) {
         bool stoppedOnce = false;
         for (int attempt = 0; attempt < 5 && !stoppedOnce; ++attempt) {
             double progress = 0;
-            std::atomic<bool> done{false};
-            std::thread stopper([&] {
-                std::atomic_ref<double> cell(progress);
-                while (!done) {
-                    double v = cell.load(std::memory_order_relaxed);
-                    if (v > 0.0 && v < 1.0) cell.store(-2.0, std::memory_order_relaxed);
-                    std::this_thread::yield();
-                }
-            });
-            ClBufferBlock block = readNcFile(file.path(), Resolutions(), start, &progress, plan);
-            done = true;
-            stopper.join();
+            ClBufferBlock block;
+            {
+                StopRequester stopper(progress);
+                block = readNcFile(file.path(), Resolutions(), start, &progress, plan);
+            }
             if (block.data) { // read to the end before the request came
                 std::free(block.data);
                 continue;

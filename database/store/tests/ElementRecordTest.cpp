@@ -119,14 +119,21 @@ TEST(ElementRecord, EveryTruncationIsAShortRecord) {
     }
 }
 
+// A text record (class 1000) whose size word claims `size` bytes while only
+// two data bytes follow.
+Bytes textRecordClaiming(std::uint32_t size) {
+    Bytes bytes = {0xE8, 3, 0, 0};
+    bytes.resize(8);
+    std::memcpy(bytes.data() + 4, &size, 4);
+    bytes.insert(bytes.end(), {'a', 0});
+    return bytes;
+}
+
 TEST(ElementRecord, AHugeSizeWordFailsWithoutAllocatingIt) {
     // Under the address sanitizer an attempt to allocate this would abort.
     for (std::uint32_t size : {0xFFFFFFF0u, 0x7FFFFFFFu, 1000000u}) {
         SCOPED_TRACE(size);
-        Bytes bytes = {0xE8, 3, 0, 0};
-        bytes.resize(8);
-        std::memcpy(bytes.data() + 4, &size, 4);
-        bytes.insert(bytes.end(), {'a', 0});
+        const Bytes bytes = textRecordClaiming(size);
         for (bool regular : {true, false}) {
             DQ::Element e;
             EXPECT_EQ(readFrom(bytes, e, regular), -1);
@@ -139,10 +146,7 @@ TEST(ElementRecord, ASizeWordBeyondTheFileAllocatesNothingOfThatSize) {
     // the two data bytes that are there are all the file holds.
     for (std::uint32_t size : {3u, 100u, 4000u, 4097u, 70000u, 1000000u}) {
         SCOPED_TRACE(size);
-        Bytes bytes = {0xE8, 3, 0, 0};
-        bytes.resize(8);
-        std::memcpy(bytes.data() + 4, &size, 4);
-        bytes.insert(bytes.end(), {'a', 0});
+        const Bytes bytes = textRecordClaiming(size);
         for (bool regular : {true, false}) {
             DQ::Element e;
             gLargest = 0;
@@ -156,14 +160,6 @@ TEST(ElementRecord, ASizeWordBeyondTheFileAllocatesNothingOfThatSize) {
 }
 
 TEST(ElementRecord, ABlockThatDisagreesWithItsOwnSizeLoadsEmpty) {
-    auto record = [](std::uint32_t cls, Bytes data) {
-        Bytes r(8);
-        std::uint32_t n = static_cast<std::uint32_t>(data.size());
-        std::memcpy(r.data(), &cls, 4);
-        std::memcpy(r.data() + 4, &n, 4);
-        r.insert(r.end(), data.begin(), data.end());
-        return r;
-    };
     struct Case {
         const char* name;
         Bytes bytes;

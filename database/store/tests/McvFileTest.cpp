@@ -266,14 +266,7 @@ TEST_F(McvFile, RecordsThatDisagreeWithTheirSizeLoadEmpty) {
 namespace {
 
 // Element records and scene files written by hand.
-Bytes record(std::uint32_t cls, const Bytes& data) {
-    Bytes r(8);
-    std::uint32_t n = static_cast<std::uint32_t>(data.size());
-    std::memcpy(r.data(), &cls, 4);
-    std::memcpy(r.data() + 4, &n, 4);
-    r.insert(r.end(), data.begin(), data.end());
-    return r;
-}
+using storetest::record;
 template <class T> Bytes raw(std::initializer_list<T> values) {
     Bytes b(values.size() * sizeof(T));
     std::memcpy(b.data(), values.begin(), b.size());
