@@ -9,6 +9,7 @@
 // trace timer period of 100 ms.
 #include "BenchSupport.h"
 #include "HeadlessGL.h"
+#include "HeightFieldStl.h"
 #include "korvex.h"
 #include "shapes/SweepPath.h"
 
@@ -31,36 +32,7 @@ constexpr double kSide = 100;
 double surface(double x, double y) { return 10 + 0.8 * std::sin(x * 0.3) * std::cos(y * 0.2); }
 
 bool writeWorkpiece(const std::string& path) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    char header[80] = "workpiece";
-    std::uint32_t count = 2u * kCells * kCells;
-    std::fwrite(header, 1, 80, f);
-    std::fwrite(&count, 4, 1, f);
-    const double step = kSide / kCells;
-    auto corner = [&](int i, int j, float* out) {
-        double x = -kSide / 2 + i * step, y = -kSide / 2 + j * step;
-        out[0] = float(x);
-        out[1] = float(y);
-        out[2] = float(surface(x, y));
-    };
-    unsigned char record[50] = {};
-    for (int i = 0; i < kCells; ++i)
-        for (int j = 0; j < kCells; ++j) {
-            float v[4][3];
-            corner(i, j, v[0]);
-            corner(i + 1, j, v[1]);
-            corner(i + 1, j + 1, v[2]);
-            corner(i, j + 1, v[3]);
-            const int tris[2][3] = {{0, 1, 2}, {0, 2, 3}};
-            for (const auto& t : tris) {
-                float values[12] = {0, 0, 1};
-                for (int k = 0; k < 3; ++k) std::memcpy(&values[3 + 3 * k], v[t[k]], 12);
-                std::memcpy(record, values, 48);
-                std::fwrite(record, 1, 50, f);
-            }
-        }
-    return std::fclose(f) == 0;
+    return orvane_testing::writeHeightFieldStl(path, -kSide / 2, -kSide / 2, kSide, kCells, surface);
 }
 
 struct Scene {

@@ -2,6 +2,7 @@
 // around the default tool (cutter length 18 below a holder of end height 25,
 // so the tip lies 43 below the gauge point) and read back as depth buffers.
 #include "HeadlessGL.h"
+#include "HeightFieldStl.h"
 #include "korvex.h"
 #include "machining/CheckRegion.h"
 #include "machining/ToolPart.h"
@@ -64,33 +65,10 @@ unsigned blockBetween(double x0, double x1, double y0, double y1, double z0, dou
 // model: a triangle buffer big enough to be swept in runs.
 unsigned wavySurface(double x0, double y0, double side, int cells, double z) {
     const std::string name = testing::TempDir() + "checks-surface.stl";
-    std::FILE* f = std::fopen(name.c_str(), "wb");
-    if (!f) return 0;
-    char header[80] = "surface";
-    const std::uint32_t count = 2u * cells * cells;
-    std::fwrite(header, 1, 80, f);
-    std::fwrite(&count, 4, 1, f);
-    auto corner = [&](int i, int j, float* out) {
-        const double x = x0 + side * i / cells, y = y0 + side * j / cells;
-        out[0] = float(x);
-        out[1] = float(y);
-        out[2] = float(z + 0.7 * std::sin(x * 0.9) * std::cos(y * 0.6));
-    };
-    for (int i = 0; i < cells; ++i)
-        for (int j = 0; j < cells; ++j) {
-            float v[4][3];
-            corner(i, j, v[0]);
-            corner(i + 1, j, v[1]);
-            corner(i + 1, j + 1, v[2]);
-            corner(i, j + 1, v[3]);
-            for (const auto& t : {std::array<int, 3>{0, 1, 2}, std::array<int, 3>{0, 2, 3}}) {
-                float record[12] = {0, 0, 1};
-                for (int k = 0; k < 3; ++k) std::memcpy(&record[3 + 3 * k], v[t[k]], 12);
-                std::fwrite(record, 4, 12, f);
-                std::fwrite("\0\0", 1, 2, f);
-            }
-        }
-    std::fclose(f);
+    const bool written = orvane_testing::writeHeightFieldStl(
+        name, x0, y0, side, cells,
+        [z](double x, double y) { return z + 0.7 * std::sin(x * 0.9) * std::cos(y * 0.6); });
+    if (!written) return 0;
     const unsigned tag = dqCreateSTLFromFile(name.c_str(), nullptr);
     std::remove(name.c_str());
     return tag;
