@@ -16,10 +16,6 @@ MoveCode splitMoveCode(std::int32_t code) {
     return MoveCode{code / 10000, code / 1000 % 10, code / 100 % 10, code / 10 % 10, code % 10};
 }
 
-std::int32_t joinMoveCode(int xyz, int ijk, int abc, int plane, int motion) {
-    return xyz * 10000 + ijk * 1000 + abc * 100 + plane * 10 + motion;
-}
-
 int groupValueCount(int digit) { return digit >= 1 && digit <= 7 ? kCount[digit] : 0; }
 
 int groupOrder(int digit, int order[3]) {

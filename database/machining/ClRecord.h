@@ -42,7 +42,9 @@ struct MoveCode {
 };
 
 MoveCode splitMoveCode(std::int32_t code);
-std::int32_t joinMoveCode(int xyz, int ijk, int abc, int plane, int motion);
+inline std::int32_t joinMoveCode(int xyz, int ijk, int abc, int plane, int motion) {
+    return xyz * 10000 + ijk * 1000 + abc * 100 + plane * 10 + motion;
+}
 
 // The group digit for three presence flags as a 3-bit mask: bit 0 first,
 // bit 1 second, bit 2 third.

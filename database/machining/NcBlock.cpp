@@ -1,5 +1,6 @@
 #include "machining/NcBlock.h"
 
+#include "machining/NcReaderLines.h"
 #include "machining/WordScannerCore.h"
 
 #include <array>
@@ -62,17 +63,22 @@ bool changesModes(std::int64_t raw) {
 }
 
 // The values of a group in the order of its digit (digit 6: third, then
-// first), from its counts: only the coordinates the record carries are
-// converted.
-unsigned char* putGroup(unsigned char* out, int digit, const std::int64_t* counts, double resolution) {
-    static constexpr signed char kOrder[8][4] = {
-        {-1}, {0, -1}, {1, -1}, {2, -1}, {0, 1, -1}, {1, 2, -1}, {2, 0, -1}, {0, 1, 2, -1},
+// first), from its counts and its presence mask (bit 0 first, bit 2 third).
+// Three values are always written and the pointer moves past the ones the
+// record carries (the next group or the tail overwrites the rest; the record
+// space has room for them): no loop whose length changes from line to line,
+// whose end the processor would keep mispredicting.
+unsigned char* putGroup(unsigned char* out, unsigned mask, const std::int64_t* counts, double resolution) {
+    static constexpr unsigned char kOrder[8][3] = {
+        {0, 0, 0}, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {2, 0, 0}, {2, 0, 0}, {1, 2, 0}, {0, 1, 2},
     };
-    for (const signed char* o = kOrder[digit]; *o >= 0; ++o, out += 8) {
-        double value = double(counts[*o]) * resolution;
-        std::memcpy(out, &value, 8);
+    static constexpr unsigned char kCount[8] = {0, 1, 1, 2, 1, 2, 2, 3};
+    const unsigned char* o = kOrder[mask];
+    for (int k = 0; k < 3; ++k) {
+        double value = double(counts[o[k]]) * resolution;
+        std::memcpy(out + 8 * k, &value, 8);
     }
-    return out;
+    return out + 8 * kCount[mask];
 }
 
 // One block's words applied in order to a copy of the modal positions.
@@ -101,25 +107,32 @@ public:
     // written to out.
     void finish(const Resolutions& res, unsigned char* out, std::uint32_t& bytes) {
         NcState& state = state_;
-        for (int i = 0; i < 6; ++i) state.axis[i] = v_[i];
+        // Copied word by word through a register: the words were just written
+        // one by one, and a wider load of two of them would have to wait for
+        // both stores to reach the cache instead of taking their values from
+        // the store buffer (the compiler would otherwise merge the copies).
+        for (int i = 0; i < 6; ++i) {
+            std::int64_t v = v_[i];
+            asm("" : "+r"(v));
+            state.axis[i] = v;
+        }
         const std::int64_t* centre = v_ + 6;
         bytes = 0;
         if (!flags_) return;
 
         // A record carries the absolute position reached, also in incremental
         // mode, and every coordinate whose word appeared.
-        int dXyz = groupDigitOfMask(flags_);
-        int dAbc = groupDigitOfMask(flags_ >> 3);
-        int dIjk = groupDigitOfMask(flags_ >> 6);
-        std::int32_t code = joinMoveCode(dXyz, dIjk, dAbc, state.plane, state.motion);
+        const unsigned mXyz = flags_ & 7, mAbc = (flags_ >> 3) & 7, mIjk = (flags_ >> 6) & 7;
+        std::int32_t code = joinMoveCode(groupDigitOfMask(mXyz), groupDigitOfMask(mIjk),
+                                         groupDigitOfMask(mAbc), state.plane, state.motion);
 
         unsigned char* p = out;
         std::memset(p, 0, 8);
         std::memcpy(p, &code, 4);
         p += 8;
-        p = putGroup(p, dXyz, state.axis, res.linear);
-        p = putGroup(p, dIjk, centre, res.linear);
-        p = putGroup(p, dAbc, state.axis + 3, res.angular);
+        p = putGroup(p, mXyz, state.axis, res.linear);
+        p = putGroup(p, mIjk, centre, res.linear);
+        p = putGroup(p, mAbc, state.axis + 3, res.angular);
         std::memset(p, 0, 8);
         std::memcpy(p, &code, 4);
         p += 8;
@@ -217,6 +230,53 @@ std::size_t applyBlockEffects(const NcWordEffect* effects, const Resolutions& re
     for (; effects[i].slot <= kG; ++i) block.apply(effects[i].slot, effects[i].value, effects[i].value);
     block.finish(res, out, bytes);
     return i;
+}
+
+std::size_t scanLinesToEffects(const char* text, std::size_t length, const Resolutions& res,
+                               NcWordEffect* out) {
+    const auto* s = reinterpret_cast<const unsigned char*>(text);
+    // Lines that start before the last newline end with a newline inside the
+    // text, which stops every word read there (it is no number byte): those
+    // can be scanned word after word without looking for their end first.
+    const void* lastNewline = memrchr(text, '\n', length);
+    const std::size_t terminated = lastNewline ? static_cast<const char*>(lastNewline) - text + 1 : 0;
+    std::size_t n = 0;
+    for (std::size_t at = 0; at < length;) {
+#if defined(__SSE2__)
+        if (at < terminated) {
+            // Words of the common shape up to the newline, which must come
+            // within the 255 characters of a line; anything else, and the
+            // line is scanned again below.
+            EffectList list{out + n};
+            std::size_t pos = at;
+            NcWord word;
+            while (scan::kClass[s[pos]] == scan::kOther && pos - at < kLineMax) {
+                const unsigned next = scan::readCommonWord<&kValued>(s + pos, res, word);
+                if (!next) break;
+                list(word);
+                pos += next;
+            }
+            if (s[pos] == '\n' && pos - at < kLineMax) {
+                n += list.count;
+                out[n++] = NcWordEffect{std::int64_t(pos - at + 1), kEffectLineEnd};
+                at = pos + 1;
+                continue;
+            }
+        }
+#endif
+        NcLine line = lineAt(text + at, length - at);
+        std::size_t count, stop;
+        int st = scanBlockEffects(line.text, line.length, res, out + n, count, line.buffer, &stop);
+        if (st != 0) {
+            out[n++] = NcWordEffect{st, kEffectLineError};
+            break;
+        }
+        n += count;
+        std::size_t lineLength = DQ::lineLength(line, stop);
+        out[n++] = NcWordEffect{std::int64_t(lineLength), kEffectLineEnd};
+        at += lineLength;
+    }
+    return n;
 }
 
 } // namespace DQ

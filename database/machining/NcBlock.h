@@ -63,6 +63,20 @@ int scanBlockEffects(const char* line, std::size_t length, const Resolutions& re
                      NcWordEffect* out, std::size_t& count, LineBuffer buffer = LineBuffer::Plain,
                      std::size_t* end = nullptr);
 
+// The marks after a line's effects in a list of many lines: its end (value:
+// the length of the line read, as fgets with a 256-byte buffer would read
+// it), or a word error that ends the list (value: the scanner status).
+constexpr std::uint32_t kEffectLineEnd = 100;
+constexpr std::uint32_t kEffectLineError = 101;
+
+// Scans text[0..length), whole lines followed by at least scan::kPadding
+// readable bytes, into out: each line's effects as scanBlockEffects gives
+// them, then its mark; a word error ends the list. Returns the number of
+// entries written (out needs room for one per character, and one more per
+// line without a newline).
+std::size_t scanLinesToEffects(const char* text, std::size_t length, const Resolutions& res,
+                               NcWordEffect* out);
+
 // Applies the effects of one line to the state and builds its record, as
 // interpretBlock does. The line's effects end at the first one with a slot
 // past 9, a mark of the caller's (the end of the line in a batch), so that

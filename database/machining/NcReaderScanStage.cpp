@@ -126,23 +126,7 @@ void NcScanStage::read(Batch& batch) {
 
 // Cuts the batch's text into lines and scans them; a word error ends it.
 void NcScanStage::scan(Batch& batch) const {
-    const char* text = batch.text.get();
-    NcWordEffect* e = batch.effects.get();
-    std::size_t n = 0;
-    for (std::size_t at = 0; at < batch.length;) {
-        NcLine line = lineAt(text + at, batch.length - at);
-        std::size_t count, stop;
-        int st = scanBlockEffects(line.text, line.length, res_, e + n, count, line.buffer, &stop);
-        if (st != 0) {
-            e[n++] = NcWordEffect{st, kEffectLineError};
-            break;
-        }
-        n += count;
-        std::size_t length = lineLength(line, stop);
-        e[n++] = NcWordEffect{std::int64_t(length), kEffectLineEnd};
-        at += length;
-    }
-    batch.count = n;
+    batch.count = scanLinesToEffects(batch.text.get(), batch.length, res_, batch.effects.get());
 }
 
 } // namespace DQ

@@ -18,12 +18,6 @@
 
 namespace DQ {
 
-// The marks after a line's effects in a batch: its end (value: the length of
-// the line read, as lineLength gives it), or a word error that ends the read
-// (value: the scanner status).
-constexpr std::uint32_t kEffectLineEnd = 100;
-constexpr std::uint32_t kEffectLineError = 101;
-
 class NcScanStage {
 public:
     struct Batch {

@@ -122,8 +122,22 @@ inline std::uint64_t digitsValue(std::uint64_t v, unsigned n) {
     return x;
 }
 
-inline constexpr std::uint64_t kPow10[10] = {1,      10,      100,      1000,      10000,
-                                             100000, 1000000, 10000000, 100000000, 1000000000};
+inline constexpr std::uint64_t kPow10[16] = {1,
+                                             10,
+                                             100,
+                                             1000,
+                                             10000,
+                                             100000,
+                                             1000000,
+                                             10000000,
+                                             100000000,
+                                             1000000000,
+                                             10000000000,
+                                             100000000000,
+                                             1000000000000,
+                                             10000000000000,
+                                             100000000000000,
+                                             1000000000000000};
 
 // The counts of a number with a decimal point, raw * 0.1^fraction divided by
 // the resolution, as ceiling(quotient - 0.5) saturated at the 32-bit range.
@@ -179,21 +193,79 @@ inline std::uint64_t numberValue(std::uint64_t v, unsigned n1, std::uint64_t w, 
 }
 
 #if defined(__SSE2__)
-// Which of the 16 bytes from p are digits and which are points, one bit per
-// byte (bit k: p[k]); bits 16 and up of nonDigit are all set, so that a
-// count of digits always ends, and those of dot are 0.
-struct DigitMasks {
-    std::uint64_t nonDigit;
-    std::uint64_t dot;
+// The classes of the 16 bytes from p that a word's number is made of, one
+// bit per byte (bit k: p[k]). The bits from 16 up of the complements are all
+// set, so that a count of digits, or of number bytes, always ends.
+struct WordMasks {
+    unsigned notNumber; // neither digit, '.', '-' nor blank
+    unsigned nonDigit;
+    unsigned dot;
+    unsigned blank;
 };
 
-inline DigitMasks digitMasks(const unsigned char* p) {
+inline WordMasks wordMasks(const unsigned char* p) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     // v - '0' in 0..9, compared as signed bytes with 0 moved to -128.
     const __m128i low = _mm_xor_si128(_mm_sub_epi8(v, _mm_set1_epi8('0')), _mm_set1_epi8(char(0x80)));
     const __m128i digit = _mm_cmplt_epi8(low, _mm_set1_epi8(char(0x80 + 10)));
     const __m128i dot = _mm_cmpeq_epi8(v, _mm_set1_epi8('.'));
-    return {~std::uint64_t(unsigned(_mm_movemask_epi8(digit))), std::uint64_t(unsigned(_mm_movemask_epi8(dot)))};
+    const __m128i blank = _mm_cmpeq_epi8(v, _mm_set1_epi8(' '));
+    const __m128i minus = _mm_cmpeq_epi8(v, _mm_set1_epi8('-'));
+    const __m128i number = _mm_or_si128(_mm_or_si128(digit, dot), _mm_or_si128(blank, minus));
+    return {~unsigned(_mm_movemask_epi8(number)), ~unsigned(_mm_movemask_epi8(digit)),
+            unsigned(_mm_movemask_epi8(dot)), unsigned(_mm_movemask_epi8(blank))};
+}
+
+// The value of a run of n (0..15) digits at p.
+inline std::uint64_t digitRunValue(const unsigned char* p, unsigned n) {
+    const unsigned high = n > 8 ? n - 8 : 0;
+    return digitsValue(load64(p), high) * 100000000 + digitsValue(load64(p + high), n - high);
+}
+
+// A word of the common shape (see scanWord) at s[0], its address character,
+// read within the 16 bytes from there with one load. Returns the offset of
+// what follows it, the next word's address or the newline, and the word;
+// 0 when the word has another shape, which is then left to the general loop.
+// Where the next word starts is found first, and from one mask: it is all
+// that the next word waits on, so the words of a line overlap instead of
+// each waiting on the whole reading of the one before. The shape is then
+// checked against that start: the number walked from the address must end
+// there, or one blank before it. Only for lines that end with their newline
+// and have kPadding bytes after it: bytes past the newline may be loaded but
+// are never used, as the newline is no number byte and ends the word.
+template <const std::array<unsigned char, 256>* kValued = nullptr>
+[[gnu::always_inline]] inline unsigned readCommonWord(const unsigned char* s, const Resolutions& res,
+                                                      NcWord& word) {
+    const WordMasks k = wordMasks(s);
+    const unsigned next = unsigned(__builtin_ctz(k.notNumber & ~1u));
+    const unsigned m = s[1] == '-';
+    const unsigned a = 1 + m;                                // first digit
+    const unsigned n1 = unsigned(__builtin_ctz(k.nonDigit >> a));
+    const unsigned d = (k.dot >> (a + n1)) & 1;
+    const unsigned c = a + n1 + d;                           // after the point
+    // Without a point the byte at c is the one that ended the digits.
+    const unsigned n2 = unsigned(__builtin_ctz(k.nonDigit >> c));
+    const unsigned e = c + n2;                               // after the number
+    // next < 16: the byte there was loaded, not one of the bits past the
+    // 16; it is a letter or the newline, or '(' (left to the general loop).
+    // A number that short has at most 13 digits and never saturates.
+    const bool shape = next < 16 && (next == e || (next == e + 1 && ((k.blank >> e) & 1)));
+    if (!shape || s[next] == '(') return 0;
+    if constexpr (kValued != nullptr) {
+        if (!(*kValued)[s[0]]) {
+            word.address = static_cast<char>(s[0]);
+            word.raw = 0;
+            word.counts = 0;
+            return next;
+        }
+    }
+    std::uint64_t raw;
+    if ((n1 | n2) < 8)
+        raw = numberValue(load64(s + a), n1, d ? load64(s + c) : 0, n2);
+    else
+        raw = digitRunValue(s + a, n1) * kPow10[n2] + digitRunValue(s + c, n2);
+    finishWord(s[0], m, d, raw, int(n2), res, word);
+    return next;
 }
 #endif
 
@@ -216,47 +288,16 @@ template <bool kFast = true, bool kPadded = false, bool kTerminated = false,
     bool atAddress = false;
     if constexpr (kFast && kTerminated) {
         // Nearly every word starts right at its address character.
+        if (kClass[s[i]] == kOther) {
 #if defined(__SSE2__)
-        // The common shape (see below) read from one 16-byte load: the
-        // digit runs are counted from its bit masks, where the scalar path
-        // below counts them eight bytes at a time, one load per run. Bytes
-        // past the newline may be loaded (there is padding) but never
-        // counted: the newline ends every run.
-        if (kClass[s[i]] == kOther) {
-            const unsigned m = s[i + 1] == '-';
-            const DigitMasks k = digitMasks(s + i);
-            const unsigned a = 1 + m;                                // first digit
-            const unsigned n1 = unsigned(__builtin_ctzll(k.nonDigit >> a));
-            const unsigned d = unsigned(k.dot >> (a + n1)) & 1;
-            const unsigned c = a + n1 + d;                           // after the point
-            // Without a point the byte at c is the one that ended the digits.
-            const unsigned n2 = unsigned(__builtin_ctzll(k.nonDigit >> c));
-            std::size_t e = i + c + n2;
-            e += s[e] == ' ';
-            const unsigned next = kClass[s[e]];
-            if ((n1 | n2) < 8 && (next == kOther || next == kEnd)) {
-                pos = e;
-                if constexpr (kValued != nullptr) {
-                    if (!(*kValued)[s[i]]) {
-                        word.address = static_cast<char>(s[i]);
-                        word.raw = 0;
-                        word.counts = 0;
-                        return kScanWord;
-                    }
-                }
-                std::uint64_t v = load64(s + i + a);
-                std::uint64_t w = d ? load64(s + i + c) : 0;
-                return finishWord(s[i], m, d, numberValue(v, n1, w, n2), int(n2), res, word);
+            if (const unsigned next = readCommonWord<kValued>(s + i, res, word)) {
+                pos = i + next;
+                return kScanWord;
             }
-            address = s[i++];
-            atAddress = true;
-        }
-#else
-        if (kClass[s[i]] == kOther) {
-            address = s[i++];
-            atAddress = true;
-        }
 #endif
+            address = s[i++];
+            atAddress = true;
+        }
     }
     while (!atAddress) {
         if (i >= length) {

@@ -1,7 +1,9 @@
 #include "NcTestSupport.h"
 
 #include "machining/ClRecord.h"
+#include "machining/NcBlock.h"
 #include "machining/NcReader.h"
+#include "machining/WordScannerCore.h"
 
 #include <atomic>
 #include <cmath>
@@ -347,6 +349,68 @@ std::string generatedProgram(unsigned seed, std::size_t bytes) {
         t += line + (pick(10) ? "\n" : "\r\n");
     }
     return t;
+}
+
+// The effects of many lines at once, against each line cut as fgets with a
+// 256-byte buffer cuts it and scanned on its own from an exact copy (no
+// padding, so by the word scanner's checked paths).
+std::vector<std::pair<std::int64_t, std::uint32_t>> effectsLineByLine(const std::string& text,
+                                                                      const Resolutions& res) {
+    std::vector<std::pair<std::int64_t, std::uint32_t>> all;
+    std::vector<NcWordEffect> e(kMaxLineEffects);
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t newline = text.find('\n', at);
+        std::size_t length = std::min<std::size_t>(
+            {255, text.size() - at, newline == std::string::npos ? text.size() : newline - at + 1});
+        std::vector<char> line(text.begin() + std::ptrdiff_t(at), text.begin() + std::ptrdiff_t(at + length));
+        std::size_t count = 0;
+        int st = scanBlockEffects(line.data(), line.size(), res, e.data(), count);
+        if (st != 0) {
+            all.emplace_back(st, kEffectLineError);
+            break;
+        }
+        for (std::size_t k = 0; k < count; ++k) all.emplace_back(e[k].value, e[k].slot);
+        all.emplace_back(std::int64_t(length), kEffectLineEnd);
+        at += length;
+    }
+    return all;
+}
+
+TEST(NcLineScan, ManyLinesAtOnceScanAsEachLineAlone) {
+    std::mt19937 rng(23);
+    // Lines of every kind the scan of a whole text takes apart: the common
+    // shape, digit runs from 1 to 20, lines of 250 to 260 characters, CR,
+    // zero bytes and comments, errors, the last line without a newline.
+    const char* const words[] = {"X", "Y-", "Z.", "A1", "N12345678", "G01", "G91", "F1200.",
+                                 "I-0.5", "J12345678901234.5", "K1234567.1234567", "X-.25",
+                                 "x1", "\r", " ", "  ", "(c)", "9", "-", ".", "B1.2.3", "C99999999999999999999"};
+    for (int round = 0; round < 300; ++round) {
+        std::string text;
+        for (int l = int(rng() % 40); l >= 0; --l) {
+            std::string line;
+            if (rng() % 10 == 0) {
+                line = std::string(250 + rng() % 11, 'X');
+            } else {
+                for (int w = int(rng() % 10); w >= 0; --w) {
+                    const char* word = words[rng() % (round % 2 ? 22 : 14)];
+                    line += word;
+                    if (rng() % 3 == 0) line += std::to_string(rng() % 100000) + "." + std::to_string(rng() % 10000);
+                }
+            }
+            if (rng() % 50 == 0) line += std::string(1, '\0') + "Y2";
+            text += line + (rng() % 8 ? "\n" : "");
+        }
+        SCOPED_TRACE(text);
+        for (Resolutions res : {Resolutions(), Resolutions(0.001, 0.01), Resolutions(3e-5, 0.1)}) {
+            std::vector<char> padded(text.begin(), text.end());
+            padded.resize(text.size() + scan::kPadding, '7');
+            std::vector<NcWordEffect> e(text.size() + text.size() / 255 + 2);
+            std::size_t n = scanLinesToEffects(padded.data(), text.size(), res, e.data());
+            std::vector<std::pair<std::int64_t, std::uint32_t>> got;
+            for (std::size_t k = 0; k < n; ++k) got.emplace_back(e[k].value, e[k].slot);
+            ASSERT_EQ(got, effectsLineByLine(text, res));
+        }
+    }
 }
 
 std::vector<unsigned char> readWith(const char* path, NcReadPlan plan, double& progress) {

@@ -152,12 +152,13 @@ TEST(WordScanner, FastPathAgreesWithTheGeneralLoopOnRandomLines) {
 
 // The fast path reads a word from the 16 bytes at its address: every
 // number shape that ends inside that window, at its end or past it must
-// agree with the general loop.
+// agree with the general loop, also with digit runs of eight and more
+// (read in two parts) up to where they saturate.
 TEST(WordScanner, FastPathAgreesAroundItsSixteenByteWindow) {
-    const char* const tails[] = {"", " Y1", "  Y1", "(c)Y1", "Y-2.5", "-1", ".5"};
+    const char* const tails[] = {"", " Y1", "  Y1", "(c)Y1", "Y-2.5", "-1", ".5", "\rY2", " "};
     for (const char* minus : {"", "-"})
-        for (int n1 = 0; n1 <= 9; ++n1)
-            for (int n2 = -1; n2 <= 9; ++n2) // -1: no point
+        for (int n1 = 0; n1 <= 19; ++n1)
+            for (int n2 = -1; n2 <= 19; ++n2) // -1: no point
                 for (const char* tail : tails) {
                     std::string line = std::string("X") + minus + std::string(std::size_t(n1), '7');
                     if (n2 >= 0) line += "." + std::string(std::size_t(n2), '3');
