@@ -233,9 +233,10 @@ DQ_API int dqLoadMCVFile(const char* path, double* progress);
 // read or parsed, would need a CL buffer past 4 GiB, memory runs out, or the
 // reading is stopped. progress must point to a valid double for the whole
 // call (null is tolerated and means no progress): the reader writes 0, the
-// fraction of the file read after every line, and 1.0 on success; a value
-// below -1.0 written there by another thread stops the reading after the
-// next line. Positions are kept in counts of the resolutions (real settings
+// fraction of the file read as it goes (every 64 KiB), and 1.0 on success;
+// a value below -1.0 written there by another thread stops the reading
+// after the next line and stays in the cell. After a failed read the cell
+// holds the fraction of the lines read before the bad one. Positions are kept in counts of the resolutions (real settings
 // entries 2 and 3); the path's A, B, C are degrees.
 DQ_API unsigned int dqCreateCLFromNCFile(char* path, double* progress);
 

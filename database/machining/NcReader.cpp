@@ -88,7 +88,8 @@ constexpr std::uint64_t kTwoThreadsFrom = std::uint64_t(1) << 20;
 class ClBuilder {
 public:
     ClBuilder(std::uint64_t size, const Resolutions& res, const double start[6], double* progress)
-        : size_(size ? double(size) : 1.0), res_(res), progress_(progress) {
+        : size_(size ? double(size) : 1.0), res_(res), progress_(progress),
+          published_(loadProgress(progress)) {
         // Power-on modal state: absolute distance mode and rapid motion until
         // the program says otherwise, as milling controls come up (see NcState).
         for (int i = 0; i < 3; ++i) {
@@ -132,7 +133,7 @@ public:
         std::uint32_t bytes;
         std::size_t stop;
         if (interpretBlock(line.text, line.length, res_, state_, to, bytes, line.buffer, &stop) != 0)
-            return false;
+            return failedLine();
         return lineDone(lines.take(line, stop), bytes);
     }
 
@@ -146,7 +147,7 @@ public:
             // A line with a word error has no effects before its mark, and
             // the record of nothing is dropped with the whole read.
             std::size_t end = i + applyBlockEffects(e + i, res_, state_, to, bytes);
-            if (e[end].slot == kEffectLineError) return false;
+            if (e[end].slot == kEffectLineError) return failedLine();
             if (!lineDone(std::uint64_t(e[end].value), bytes)) return false;
             i = end + 1;
         }
@@ -170,18 +171,39 @@ public:
     }
 
 private:
+    // The progress cell gets the fraction read every kPublishEvery bytes, not
+    // after every line: each store has to make sure it does not wipe out a
+    // stop request (see publishProgress), which costs more than the rest of
+    // a short line, and a display cannot tell the difference. The stop
+    // request itself is still looked for before every line.
+    static constexpr std::uint64_t kPublishEvery = std::uint64_t(1) << 16;
+
     bool lineDone(std::uint64_t length, std::uint32_t bytes) {
         position_ += length;
-        storeProgress(progress_, double(position_) / size_);
+        if (position_ >= publishAt_ && !publish()) return false;
         return out_.commit(spare_, bytes);
+    }
+
+    // False when a stop request was found in the cell.
+    bool publish() {
+        publishAt_ = position_ + kPublishEvery;
+        return publishProgress(progress_, published_, double(position_) / size_);
+    }
+
+    // A line with a word error ends the read; the cell is left with the
+    // fraction of the lines before it.
+    bool failedLine() {
+        publish();
+        return false;
     }
 
     Growable out_;
     NcState state_;
-    std::uint64_t position_ = 0;
+    std::uint64_t position_ = 0, publishAt_ = kPublishEvery;
     const double size_;
     const Resolutions res_;
     double* progress_;
+    double published_; // the value this read last wrote to the cell
     unsigned char spare_[kMaxRecordBytes];
 };
 

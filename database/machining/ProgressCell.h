@@ -22,4 +22,22 @@ inline double loadProgress(double* cell) {
 
 inline bool stopRequested(double* cell) { return loadProgress(cell) < kProgressStop; }
 
+// Stores value as the reader's next fraction, `last` being the one it wrote
+// before, unless the caller has meanwhile asked to stop: a plain store could
+// land just after the caller's stop value and wipe it out, and the request
+// would be lost. Returns false, leaving the stop value in place, in that
+// case. Any other value found there (the caller may write what it likes
+// that is no stop) is overwritten as a plain store would.
+inline bool publishProgress(double* cell, double& last, double value) {
+    if (!cell) return true;
+    std::atomic_ref<double> a(*cell);
+    double seen = last;
+    if (!a.compare_exchange_strong(seen, value, std::memory_order_relaxed)) {
+        if (seen < kProgressStop) return false;
+        a.store(value, std::memory_order_relaxed);
+    }
+    last = value;
+    return true;
+}
+
 } // namespace DQ

@@ -169,10 +169,12 @@ inline ScanStatus finishWord(unsigned char address, bool minus, bool dot, std::u
                          : decimalCounts(raw, fraction, res.decimalsLinear, res.linear,
                                          res.inverseLinear);
     }
-    if (minus) {
-        r = -r; // never INT64_MIN: both values saturate one short of it
-        counts = -counts;
-    }
+    // Negated without a branch: signs of coordinates follow no pattern the
+    // processor could predict. Never INT64_MIN: both values saturate one
+    // short of it.
+    const std::int64_t flip = -std::int64_t(minus);
+    r = (r ^ flip) - flip;
+    counts = (counts ^ flip) - flip;
     word.address = static_cast<char>(address);
     word.raw = r;
     word.counts = counts;

@@ -259,7 +259,7 @@ const std::string& bigProgram() {
 }
 
 // Another thread that keeps asking the reader to stop once reading has begun
-// (the reader writes 0 first, then a fraction after every line), until it
+// (the reader writes 0 first, then the fraction read as it goes), until it
 // goes out of scope.
 class StopRequester {
 public:
@@ -464,6 +464,40 @@ TEST(NcReadPlans, TheFirstBadLineEndsBothReadsAlike) {
         // Both stop where the bad line starts, every line before it counted.
         EXPECT_EQ(p1, double(lineStart + c.readOfIt) / double(program.size()));
         EXPECT_EQ(p2, p1);
+    }
+}
+
+// A stop written once, as a cancel button writes it, must not be lost: once
+// the cell holds it the reader may not write a fraction over it, and a read
+// that fails leaves it there.
+TEST(NcReadPlans, AStopWrittenOnceIsNeverOverwritten) {
+    TempFile file(bigProgram());
+    const double start[6] = {0, 0, 100, 0, 0, 0};
+    for (NcReadPlan plan : {NcReadPlan::OneThread, NcReadPlan::TwoThreads}) {
+        SCOPED_TRACE(int(plan));
+        double progress = 0;
+        std::atomic<bool> done{false}, overwritten{false};
+        std::thread canceller([&] {
+            std::atomic_ref<double> cell(progress);
+            for (;;) {
+                if (done) return;
+                double v = cell.load(std::memory_order_relaxed);
+                if (v > 0.05 && v < 0.5) break;
+                std::this_thread::yield();
+            }
+            cell.store(-2.0, std::memory_order_relaxed);
+            while (!done) {
+                double v = cell.load(std::memory_order_relaxed);
+                if (v != -2.0 && v != 1.0) overwritten = true; // 1.0: the read had ended
+                std::this_thread::yield();
+            }
+        });
+        ClBufferBlock block = readNcFile(file.path(), Resolutions(), start, &progress, plan);
+        done = true;
+        canceller.join();
+        EXPECT_FALSE(overwritten);
+        if (!block.data) EXPECT_EQ(progress, -2.0);
+        std::free(block.data);
     }
 }
 
