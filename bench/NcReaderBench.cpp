@@ -19,6 +19,7 @@
 #include <time.h>
 #include <random>
 #include <string>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -148,7 +149,66 @@ double fgetsPass(const std::string& path) {
     return threadSeconds() - t0;
 }
 
+// What one load measured: CPU times of the calling thread and of the whole
+// process, wall time, the growth of the peak resident set, the buffer size.
+struct LoadRun {
+    double thread = 0, process = 0, wall = 0;
+    long peakKb = 0;
+    std::uint32_t total = 0;
+    bool ok = false;
+};
+
+LoadRun loadOnce(const std::string& path) {
+    LoadRun r;
+    long rssBefore = procStatusKb("VmRSS:");
+    resetPeakRss();
+    double progress = 0;
+    auto w0 = std::chrono::steady_clock::now();
+    double t0 = threadSeconds(), p0 = processSeconds();
+    unsigned tag = dqCreateCLFromNCFile(const_cast<char*>(path.c_str()), &progress);
+    r.thread = threadSeconds() - t0;
+    r.process = processSeconds() - p0;
+    r.wall = seconds(std::chrono::steady_clock::now() - w0);
+    r.peakKb = procStatusKb("VmHWM:") - rssBefore;
+    if (tag) std::memcpy(&r.total, dqGetData(tag), 4);
+    r.ok = tag != 0;
+    return r;
+}
+
+// The load in a child process of its own, which exits afterwards. The store
+// keeps every loaded buffer for the life of the process, so in one process
+// each further 100 MB load writes into memory the process has never had;
+// on a virtual machine whose host backs guest memory lazily, first touching
+// such memory can cost several times an ordinary page fault (measured here:
+// 40 to 220 ms per 100 MB). A fresh process for each load measures every
+// load as the first large load of a viewer, the same each time.
+LoadRun loadInChild(const std::string& path) {
+    int fds[2];
+    if (pipe(fds) != 0) return LoadRun();
+    pid_t pid = fork();
+    if (pid < 0) {
+        close(fds[0]);
+        close(fds[1]);
+        return LoadRun();
+    }
+    if (pid == 0) {
+        close(fds[0]);
+        LoadRun r = loadOnce(path);
+        ssize_t written = write(fds[1], &r, sizeof r);
+        _exit(written == ssize_t(sizeof r) ? 0 : 1);
+    }
+    close(fds[1]);
+    LoadRun r;
+    if (read(fds[0], &r, sizeof r) != ssize_t(sizeof r)) r = LoadRun();
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return r;
+}
+
+// Argument 1: each load in a fresh child process; 0: all loads in this one.
 void loadBench(benchmark::State& state, bool fiveAxis) {
+    const bool fresh = state.range(0) != 0;
     std::string& path = gFiles[fiveAxis];
     if (path.empty()) path = writeProgram(fiveAxis);
     std::FILE* f = std::fopen(path.c_str(), "r");
@@ -164,26 +224,17 @@ void loadBench(benchmark::State& state, bool fiveAxis) {
         auto f0 = std::chrono::steady_clock::now();
         fgetsTime += fgetsPass(path);
         fgetsWall += seconds(std::chrono::steady_clock::now() - f0);
-        long rssBefore = procStatusKb("VmRSS:");
-        resetPeakRss();
-        double progress = 0;
-        auto w0 = std::chrono::steady_clock::now();
-        double t0 = threadSeconds(), p0 = processSeconds();
-        unsigned tag = dqCreateCLFromNCFile(path.data(), &progress);
-        double t = threadSeconds() - t0, p = processSeconds() - p0;
-        loadWall += seconds(std::chrono::steady_clock::now() - w0);
-        if (!tag) {
+        LoadRun r = fresh ? loadInChild(path) : loadOnce(path);
+        if (!r.ok) {
             state.SkipWithError("the program did not load");
             break;
         }
+        loadWall += r.wall;
         double before = load.critical;
-        load.add(t, p);
+        load.add(r.thread, r.process);
         state.SetIterationTime(load.critical - before);
-        long peak = procStatusKb("VmHWM:") - rssBefore;
-        peakRatio = std::max(peakRatio, peak * 1024.0 / bytes);
-        std::uint32_t total;
-        std::memcpy(&total, dqGetData(tag), 4);
-        sizeRatio = total / bytes;
+        peakRatio = std::max(peakRatio, r.peakKb * 1024.0 / bytes);
+        sizeRatio = r.total / bytes;
     }
     double n = double(state.iterations());
     state.counters["file_MB"] = mb;
@@ -239,9 +290,10 @@ void BM_NcLoad3Axis(benchmark::State& state) { loadBench(state, false); }
 void BM_NcLoad5Axis(benchmark::State& state) { loadBench(state, true); }
 
 // Each load keeps its path in the store (data blocks are never freed), so
-// the iteration count is fixed and small.
-BENCHMARK(BM_NcLoad3Axis)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_NcLoad5Axis)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+// the iteration count is fixed and small. Argument 1 runs each load in a
+// fresh process (see loadInChild), 0 all of them in this one.
+BENCHMARK(BM_NcLoad3Axis)->Arg(1)->Arg(0)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NcLoad5Axis)->Arg(1)->Arg(0)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_NcRead3Axis(benchmark::State& state) { readerBench(state, false); }
 void BM_NcRead5Axis(benchmark::State& state) { readerBench(state, true); }
