@@ -52,6 +52,22 @@ inline std::size_t lineLength(const NcLine& line, std::size_t stop) {
     return nl ? static_cast<const char*>(nl) - line.text + 1 : line.avail;
 }
 
+// Reads from the stream into buf[have..size) until it is full or the
+// stream ends; returns the new fill. At the end of the stream sets atEnd, and
+// failed when it ended on a read error.
+inline std::size_t fillFrom(std::FILE* file, char* buf, std::size_t have, std::size_t size, bool& atEnd,
+                            bool& failed) {
+    while (have < size && !atEnd) {
+        std::size_t got = std::fread(buf + have, 1, size - have, file);
+        have += got;
+        if (got == 0) {
+            atEnd = true;
+            failed = std::ferror(file) != 0;
+        }
+    }
+    return have;
+}
+
 // The lines of a stream, read in large chunks.
 class LineSource {
 public:
@@ -82,14 +98,7 @@ private:
         std::memmove(buf, buf + at_, have_ - at_);
         have_ -= at_;
         at_ = 0;
-        while (have_ < kChunk && !eof_) {
-            std::size_t got = std::fread(buf + have_, 1, kChunk - have_, file_);
-            have_ += got;
-            if (got == 0) {
-                eof_ = true;
-                error_ = std::ferror(file_) != 0;
-            }
-        }
+        have_ = fillFrom(file_, buf, have_, kChunk, eof_, error_);
     }
 
     std::FILE* file_;

@@ -101,16 +101,8 @@ void NcScanStage::run() {
 void NcScanStage::read(Batch& batch) {
     char* text = batch.text.get();
     std::memcpy(text, carry_, carried_);
-    std::size_t have = carried_;
     bool failed = false;
-    while (have < kText && !atEnd_) {
-        std::size_t got = std::fread(text + have, 1, kText - have, file_);
-        have += got;
-        if (got == 0) {
-            atEnd_ = true;
-            failed = std::ferror(file_) != 0;
-        }
-    }
+    const std::size_t have = fillFrom(file_, text, carried_, kText, atEnd_, failed);
     std::size_t whole = have;
     if (!atEnd_) {
         const void* newline = memrchr(text, '\n', have);
