@@ -11,6 +11,14 @@ bool Image::covered(int x, int y, const std::uint8_t* background) const {
     return p[0] != background[0] || p[1] != background[1] || p[2] != background[2];
 }
 
+void loadPixelView(int size, double depth) {
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-size / 2.0, size / 2.0, -size / 2.0, size / 2.0, -depth, depth);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+}
+
 Image readImage(const HeadlessGL& gl) {
     return Image{gl.width(), gl.height(), gl.readColor()};
 }

@@ -33,6 +33,11 @@ struct PixelBox {
     int height() const { return empty() ? 0 : y1 - y0 + 1; }
 };
 
+// A projection of one unit a pixel with the origin in the middle of a size x
+// size window, depth from -depth to depth, and an identity modelview (the
+// matrix mode is left at modelview).
+void loadPixelView(int size, double depth);
+
 Image readImage(const HeadlessGL& gl);
 PixelBox coveredBox(const Image& image, const std::uint8_t* background);
 // Covered pixels in row y: the leftmost and rightmost (x0, x1); empty when

@@ -135,11 +135,7 @@ protected:
         nctest::SessionTest::SetUp();
         ASSERT_TRUE(gl.ok()) << gl.error();
         glViewport(0, 0, kSize, kSize);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(-kSize / 2.0, kSize / 2.0, -kSize / 2.0, kSize / 2.0, -kFar, kFar);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
+        orvane_testing::loadPixelView(kSize, kFar);
     }
 
     unsigned path(const std::string& program, unsigned shiftType) {

@@ -48,11 +48,7 @@ protected:
     }
 
     static void projectScene() {
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(-kSize / 2.0, kSize / 2.0, -kSize / 2.0, kSize / 2.0, -kDepthRange, kDepthRange);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
+        orvane_testing::loadPixelView(kSize, kDepthRange);
     }
 
     // A block of the given size centred at (x, y, z), optionally recoloured.
