@@ -103,10 +103,13 @@ public:
         out_.data = static_cast<unsigned char*>(std::malloc(first));
         if (!out_.data) return;
         out_.capacity = first;
-        // No huge-page hint here: the store keeps every loaded buffer, so each
-        // load needs fresh huge pages, and finding them (compaction) cost more
-        // than the small pages' faults it saves (about a fifth of the load time
-        // of a 100 MB program in the reader benchmark).
+        // No huge-page hint here, although huge pages fault in a quarter of
+        // the time when they are at hand: a 2 MiB block mostly comes from
+        // memory the system has not used for a while, which on a virtual
+        // machine whose host takes back free guest memory costs the host's
+        // backing of it again. In the reader benchmark (a 100 MB program, each
+        // load in a fresh process) that made one load in three or four take
+        // twice as long, and the hint lost more than it won.
 
         // The initial record holds the start pose itself, not quantised.
         unsigned char* p = out_.data + kClFirstRecord;
