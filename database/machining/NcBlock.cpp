@@ -247,17 +247,38 @@ std::size_t scanLinesToEffects(const char* text, std::size_t length, const Resol
             // Words of the common shape up to the newline, which must come
             // within the 255 characters of a line; anything else, and the
             // line is scanned again below.
-            EffectList list{out + n};
+            // The effects are written here directly, not through scanWord and
+            // an EffectList: only the value the effect keeps is computed,
+            // and the words that have none are only checked.
+            NcWordEffect* o = out + n;
             std::size_t pos = at;
-            NcWord word;
-            while (scan::kClass[s[pos]] == scan::kOther && pos - at < kLineMax) {
-                const unsigned next = scan::readCommonWord<&kValued>(s + pos, res, word);
-                if (!next) break;
-                list(word);
-                pos += next;
+            const std::size_t limit = at + kLineMax;
+            if (scan::kClass[s[pos]] == scan::kOther) {
+                while (pos < limit) {
+                    const unsigned char* p = s + pos;
+                    const scan::CommonWord w = scan::measureCommonWord(p);
+                    if (!w.next) break;
+                    const unsigned slot = kSlot[p[0]];
+                    if (slot <= kG) {
+                        const std::uint64_t raw = scan::commonWordRaw(p, w);
+                        // A G word acts by its raw number (G1.0 is no motion
+                        // word), every other word by its counts.
+                        std::int64_t value = std::int64_t(raw);
+                        if (w.point && slot != kG)
+                            value = scan::pointCounts(raw, int(w.fraction), slot - 3u < 3u, res);
+                        value = scan::withSign(value, w.minus);
+                        *o = NcWordEffect{value, slot};
+                        o += slot < kG || changesModes(value);
+                    }
+                    pos += w.next;
+                    // What follows a word is no number byte and no '(': the
+                    // next address, or the newline (or a zero byte or another
+                    // control character, left to the loop below).
+                    if (s[pos] <= '\n') break;
+                }
             }
-            if (s[pos] == '\n' && pos - at < kLineMax) {
-                n += list.count;
+            if (s[pos] == '\n' && pos < limit) {
+                n = std::size_t(o - out);
                 out[n++] = NcWordEffect{std::int64_t(pos - at + 1), kEffectLineEnd};
                 at = pos + 1;
                 continue;

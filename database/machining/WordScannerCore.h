@@ -157,27 +157,30 @@ inline std::int64_t decimalCounts(std::uint64_t raw, int fraction, int decimals,
     return countOfQuotient(double(raw) * scale, resolution, inverse);
 }
 
+// The counts of a number with a decimal point at an address of the given
+// kind (A, B and C are angular).
+inline std::int64_t pointCounts(std::uint64_t raw, int fraction, bool angular, const Resolutions& res) {
+    return angular ? decimalCounts(raw, fraction, res.decimalsAngular, res.angular, res.inverseAngular)
+                   : decimalCounts(raw, fraction, res.decimalsLinear, res.linear, res.inverseLinear);
+}
+
+// -value when minus is 1, without a branch: signs of coordinates follow no
+// pattern the processor could predict. Never INT64_MIN: values saturate one
+// short of it.
+inline std::int64_t withSign(std::int64_t value, unsigned minus) {
+    const std::int64_t flip = -std::int64_t(minus);
+    return (value ^ flip) - flip;
+}
+
 // The value of a word from its parts.
 inline ScanStatus finishWord(unsigned char address, bool minus, bool dot, std::uint64_t raw,
                              int fraction, const Resolutions& res, NcWord& word) {
     std::int64_t r = static_cast<std::int64_t>(raw);
     std::int64_t counts = r;
-    if (dot) {
-        bool angular = address == 'A' || address == 'B' || address == 'C';
-        counts = angular ? decimalCounts(raw, fraction, res.decimalsAngular, res.angular,
-                                         res.inverseAngular)
-                         : decimalCounts(raw, fraction, res.decimalsLinear, res.linear,
-                                         res.inverseLinear);
-    }
-    // Negated without a branch: signs of coordinates follow no pattern the
-    // processor could predict. Never INT64_MIN: both values saturate one
-    // short of it.
-    const std::int64_t flip = -std::int64_t(minus);
-    r = (r ^ flip) - flip;
-    counts = (counts ^ flip) - flip;
+    if (dot) counts = pointCounts(raw, fraction, address == 'A' || address == 'B' || address == 'C', res);
     word.address = static_cast<char>(address);
-    word.raw = r;
-    word.counts = counts;
+    word.raw = withSign(r, minus);
+    word.counts = withSign(counts, minus);
     return kScanWord;
 }
 
@@ -225,19 +228,27 @@ inline std::uint64_t digitRunValue(const unsigned char* p, unsigned n) {
 }
 
 // A word of the common shape (see scanWord) at s[0], its address character,
-// read within the 16 bytes from there with one load. Returns the offset of
-// what follows it, the next word's address or the newline, and the word;
-// 0 when the word has another shape, which is then left to the general loop.
-// Where the next word starts is found first, and from one mask: it is all
-// that the next word waits on, so the words of a line overlap instead of
-// each waiting on the whole reading of the one before. The shape is then
-// checked against that start: the number walked from the address must end
-// there, or one blank before it. Only for lines that end with their newline
-// and have kPadding bytes after it: bytes past the newline may be loaded but
-// are never used, as the newline is no number byte and ends the word.
-template <const std::array<unsigned char, 256>* kValued = nullptr>
-[[gnu::always_inline]] inline unsigned readCommonWord(const unsigned char* s, const Resolutions& res,
-                                                      NcWord& word) {
+// measured within the 16 bytes from there with one load. Where the next word
+// starts is found first, and from one mask: it is all that the next word
+// waits on, so the words of a line overlap instead of each waiting on the
+// whole reading of the one before. The shape is then checked against that
+// start: the number walked from the address must end there, or one blank
+// before it. Only for lines that end with their newline and have kPadding
+// bytes after it: bytes past the newline may be loaded but are never used,
+// as the newline is no number byte and ends the word.
+struct CommonWord {
+    unsigned next;       // offset of what follows: the next word's address or the newline
+    unsigned minus;      // 1 when the number has a sign
+    unsigned first;      // offset of its first digit
+    unsigned whole;      // digits before the point
+    unsigned point;      // 1 when there is a decimal point
+    unsigned fractionAt; // offset of the first digit after the point
+    unsigned fraction;   // digits after the point
+};
+
+// The measures of the word at s; next is 0 when the word has another shape,
+// which is then left to the general loop of scanWord.
+[[gnu::always_inline]] inline CommonWord measureCommonWord(const unsigned char* s) {
     const WordMasks k = wordMasks(s);
     const unsigned next = unsigned(__builtin_ctz(k.notNumber & ~1u));
     const unsigned m = s[1] == '-';
@@ -252,22 +263,34 @@ template <const std::array<unsigned char, 256>* kValued = nullptr>
     // 16; it is a letter or the newline, or '(' (left to the general loop).
     // A number that short has at most 13 digits and never saturates.
     const bool shape = next < 16 && (next == e || (next == e + 1 && ((k.blank >> e) & 1)));
-    if (!shape || s[next] == '(') return 0;
+    if (!shape || s[next] == '(') return CommonWord{};
+    return CommonWord{next, m, a, n1, d, c, n2};
+}
+
+// The digits of a measured word as one integer, the point ignored.
+[[gnu::always_inline]] inline std::uint64_t commonWordRaw(const unsigned char* s, const CommonWord& w) {
+    if ((w.whole | w.fraction) < 8)
+        return numberValue(load64(s + w.first), w.whole, w.point ? load64(s + w.fractionAt) : 0, w.fraction);
+    return digitRunValue(s + w.first, w.whole) * kPow10[w.fraction] + digitRunValue(s + w.fractionAt, w.fraction);
+}
+
+// Reads a word of the common shape into word; returns the offset of what
+// follows it, or 0 when the word has another shape.
+template <const std::array<unsigned char, 256>* kValued = nullptr>
+[[gnu::always_inline]] inline unsigned readCommonWord(const unsigned char* s, const Resolutions& res,
+                                                      NcWord& word) {
+    const CommonWord w = measureCommonWord(s);
+    if (!w.next) return 0;
     if constexpr (kValued != nullptr) {
         if (!(*kValued)[s[0]]) {
             word.address = static_cast<char>(s[0]);
             word.raw = 0;
             word.counts = 0;
-            return next;
+            return w.next;
         }
     }
-    std::uint64_t raw;
-    if ((n1 | n2) < 8)
-        raw = numberValue(load64(s + a), n1, d ? load64(s + c) : 0, n2);
-    else
-        raw = digitRunValue(s + a, n1) * kPow10[n2] + digitRunValue(s + c, n2);
-    finishWord(s[0], m, d, raw, int(n2), res, word);
-    return next;
+    finishWord(s[0], w.minus, w.point, commonWordRaw(s, w), int(w.fraction), res, word);
+    return w.next;
 }
 #endif
 

@@ -496,7 +496,9 @@ TEST(NcReadPlans, AStopWrittenOnceIsNeverOverwritten) {
         done = true;
         canceller.join();
         EXPECT_FALSE(overwritten);
-        if (!block.data) EXPECT_EQ(progress, -2.0);
+        if (!block.data) {
+            EXPECT_EQ(progress, -2.0);
+        }
         std::free(block.data);
     }
 }
