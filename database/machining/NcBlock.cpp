@@ -81,16 +81,18 @@ unsigned char* putGroup(unsigned char* out, unsigned mask, const std::int64_t* c
     return out + 8 * kCount[mask];
 }
 
-// One block's words applied in order to a copy of the modal positions.
-// One array for the words' targets so that applying a word takes no branch
-// on its address: 0..5 the axes, 6..8 the arc centre (relative to the
-// block's start point in either mode), 9 G, 10 every ignored word.
+// One block's words applied in order to the modal positions themselves: no
+// copy in and out per block. One array for the words' targets so that
+// applying a word takes no branch on its address: 0..5 the axes, 6..8 the
+// arc centre (relative to the block's start point in either mode, so it
+// starts there), 9 G, 10 every ignored word.
 class BlockBuilder {
 public:
-    explicit BlockBuilder(NcState& state)
-        : state_(state), v_{state.axis[0], state.axis[1], state.axis[2], state.axis[3],
-                            state.axis[4], state.axis[5], state.axis[0], state.axis[1],
-                            state.axis[2]} {}
+    explicit BlockBuilder(NcState& state) : state_(state), v_(state.axis) {
+        v_[6] = v_[0];
+        v_[7] = v_[1];
+        v_[8] = v_[2];
+    }
 
     [[gnu::always_inline]] void apply(unsigned slot, std::int64_t counts, std::int64_t raw) {
         bool absolute = slot < 6 && !state_.incremental;
@@ -107,15 +109,6 @@ public:
     // written to out.
     void finish(const Resolutions& res, unsigned char* out, std::uint32_t& bytes) {
         NcState& state = state_;
-        // Copied word by word through a register: the words were just written
-        // one by one, and a wider load of two of them would have to wait for
-        // both stores to reach the cache instead of taking their values from
-        // the store buffer (the compiler would otherwise merge the copies).
-        for (int i = 0; i < 6; ++i) {
-            std::int64_t v = v_[i];
-            asm("" : "+r"(v));
-            state.axis[i] = v;
-        }
         const std::int64_t* centre = v_ + 6;
         bytes = 0;
         if (!flags_) return;
@@ -131,8 +124,9 @@ public:
         std::memcpy(p, &code, 4);
         p += 8;
         p = putGroup(p, mXyz, state.axis, res.linear);
-        p = putGroup(p, mIjk, centre, res.linear);
-        p = putGroup(p, mAbc, state.axis + 3, res.angular);
+        // Most blocks have no arc centre, and three-axis programs no A B C.
+        if (mIjk) p = putGroup(p, mIjk, centre, res.linear);
+        if (mAbc) p = putGroup(p, mAbc, state.axis + 3, res.angular);
         std::memset(p, 0, 8);
         std::memcpy(p, &code, 4);
         p += 8;
@@ -141,7 +135,7 @@ public:
 
 private:
     NcState& state_;
-    std::int64_t v_[11];
+    std::int64_t* v_;
     unsigned flags_ = 0; // bit n: the word of slot n appeared
 };
 

@@ -17,7 +17,10 @@ namespace DQ {
 // (G90 and G00 are their usual reset modals), and programs are expected to
 // set both before their first axis word anyway.
 struct NcState {
-    std::int64_t axis[6] = {}; // X, Y, Z, A, B, C counts
+    // X, Y, Z, A, B, C counts, then room for the block being applied (its arc
+    // centre I, J, K and two slots for words without a target), so that every
+    // word's slot indexes this one array.
+    std::int64_t axis[11] = {};
     bool incremental = false;
     int plane = 0;  // 0 XY (G17), 1 YZ (G19), 2 ZX (G18)
     int motion = 0; // 0 rapid, 1 linear, 2 clockwise, 3 counter-clockwise
@@ -27,7 +30,8 @@ struct NcState {
 constexpr std::uint32_t kMaxRecordBytes = 8 * (2 + 9);
 
 // Interprets one line (a zero byte or newline ends it early). On a word
-// error returns that scanner status (1, 2, 3 or 5) and leaves `bytes` 0.
+// error returns that scanner status (1, 2, 3 or 5) and leaves `bytes` 0; the
+// state then holds the words before the bad one (a read ends there).
 // Otherwise returns 0 and writes the block's record to out (room for
 // kMaxRecordBytes), setting `bytes` to its length, or to 0 when the block
 // carried no axis word.
