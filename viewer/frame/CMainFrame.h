@@ -1,0 +1,132 @@
+// The main window: ribbon, the 3-D views, status bar, the two panes and the
+// timers. It runs every command of the command table (runCommand), owns the
+// document, and keeps what the views share: the saved orientation of the
+// active view and the progress value of file loads.
+#pragma once
+
+#include "../commands/CommandState.h"
+
+#include <QList>
+#include <QMainWindow>
+#include <QStringList>
+#include <QTimer>
+
+class COrvaneDoc;
+class COrvaneView;
+class CommandActions;
+class Prompter;
+class QDockWidget;
+class QLabel;
+class QListWidget;
+class QProgressBar;
+class QSplitter;
+class Ribbon;
+class FileViewPane;
+
+class CMainFrame : public QMainWindow {
+    Q_OBJECT
+public:
+    // workingFile: the scene file kept between runs; prompter answers the
+    // questions of the command flows (message boxes, file dialogs).
+    CMainFrame(const QString& workingFile, Prompter& prompter);
+    ~CMainFrame() override;
+
+    // [SECTION] Commands
+    // Runs command id when its enable rule allows it in the current state;
+    // returns whether it ran. Tests drive the program through this.
+    bool runCommand(int id);
+    CommandState commandState() const;
+    // Brings enabled states, check marks and labels up to date.
+    void updateCommandUi();
+    CommandActions& actions() { return *m_actions; }
+    // Applies the result of a command plug-in's "Run" from the command list:
+    // 0 finished (an undo step), 1 list again, 2 trace timer, 3 nothing,
+    // 4 idle, 5 question dialog, 6 idle and an undo step.
+    void applyCommandResult(int result);
+    // Opens the command list for the current status (the plug-in host
+    // fills it); until plug-ins are loaded it has nothing to offer, and a
+    // settings-list status falls back to what it was.
+    void openCommandList(int savedStatus);
+
+    // [SECTION] Views
+    COrvaneDoc& document() { return *m_document; }
+    const QList<COrvaneView*>& views() const { return m_views; }
+    COrvaneView* activeView() const { return m_activeView; }
+    void setActiveView(COrvaneView* view);
+    // Every view rebuilds the pending display lists, then the refresh list
+    // is emptied; the views repaint.
+    void updateAllViews();
+    // Every view rebuilds its display lists and fits the scene.
+    void rebuildAndFitAllViews();
+    // The orientation the active view loads before each paint (column-major).
+    double* savedOrientation() { return m_savedOrientation; }
+    bool isSplit() const { return m_views.size() > 1; }
+    void setSplit(bool split);
+    int mouseMode() const { return m_mouseMode; }
+    void setMouseMode(int mode);
+
+    // [SECTION] Status, panes, style
+    void setStatusText(const QString& text);
+    QString statusText() const;
+    // A line in the output pane.
+    void appendOutput(const QString& line);
+    QStringList outputLines() const;
+    void togglePane(int commandId);
+    int visualStyle() const { return m_style; }
+    void setVisualStyle(int style);
+    // Shows the progress of the running file job, 0..100; -1 hides it.
+    void showProgress(int percent);
+
+    // [SECTION] Files
+    const QString& workingFile() const { return m_workingFile; }
+    Prompter& prompter() { return m_prompter; }
+    // Loads one file into the scene (the job of a background loader):
+    // reports a failure in the output pane and the status bar.
+    void loadFile(const QString& name);
+    void cancelJobs();
+    double* progress() { return &m_progress; }
+    QStringList recentFiles() const { return m_recentFiles; }
+    void addRecentFile(const QString& name);
+    void updateTitle();
+
+    // [SECTION] Trace
+    // Starts timer 1 with the trace period; it steps the active view while
+    // the status is 2.
+    void startTraceTimer();
+    bool traceTimerActive() const { return m_traceTimer.isActive(); }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void createStatusBar();
+    void createPanes();
+    void createViews();
+    void onTraceTimer();
+
+    QString m_workingFile;
+    Prompter& m_prompter;
+    COrvaneDoc* m_document = nullptr;
+    CommandActions* m_actions = nullptr;
+    Ribbon* m_ribbon = nullptr;
+    QWidget* m_viewArea = nullptr;
+    QList<COrvaneView*> m_views;
+    COrvaneView* m_activeView = nullptr;
+    double m_savedOrientation[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    int m_mouseMode = 0;
+    int m_style = 216;
+    double m_progress = 0.0;
+    QStringList m_recentFiles;
+    QLabel* m_messagePane = nullptr; // pane 120
+    QLabel* m_secondPane = nullptr;  // pane 121
+    QProgressBar* m_progressBar = nullptr;
+    QDockWidget* m_fileDock = nullptr;
+    QDockWidget* m_outputDock = nullptr;
+    QListWidget* m_outputList = nullptr;
+    QTimer m_traceTimer; // timer 1
+    QTimer m_uiTimer;    // the idle pass that keeps the command UI current
+    CommandState m_lastState;
+    bool m_closing = false;
+};

@@ -1,0 +1,25 @@
+// The program's string table: every text the user reads, by its string id,
+// in the Japanese of the resources. Ids are the resource numbers, so the
+// ribbon layout and the message flows can name texts as numbers.
+#pragma once
+
+#include <QString>
+
+namespace str {
+constexpr int OleInitFailed = 100;
+constexpr int DoStop = 114;  // "中止": the Do button while a job runs
+constexpr int DoRun = 115;   // "実行"
+constexpr int ConfirmDeleteAll = 113;
+constexpr int ConfirmInitialise = 116;
+constexpr int StatusIdle = 57345;
+constexpr int StatusPane2 = 123;
+constexpr int FileViewTitle = 155;
+constexpr int OutputTitle = 157;
+} // namespace str
+
+// The text of string id, UTF-8; an empty string for an id the table lacks.
+QString orvaneString(int id);
+// The label of a ribbon element without its key tip ("工具\nc" -> "工具").
+QString labelWithoutKeyTip(int id);
+// The key tip of a ribbon label ("工具\nc" -> "C"); empty when it has none.
+QString keyTipOf(int id);
