@@ -8,11 +8,13 @@
 // The state mirrors the rules of the type table's patterns:
 //   - alternatives are separated by ";" and tried in order, each from the
 //     start of the name;
-//   - "*" matches any run of characters, with the usual backtracking: on a
-//     mismatch the name resumes one character after where the wildcard
-//     started matching. A later "*" in the same alternative starts a new
-//     wildcard (so "O*.*" means any name beginning with O); the earlier one
-//     never needs to be revisited then;
+//   - "*" matches any run of characters within one part of a path, with the
+//     usual backtracking: on a mismatch the name resumes one character
+//     after where the wildcard started matching. A later "*" in the same
+//     alternative starts a new wildcard (so "O*.*" means any name beginning
+//     with O); the earlier one never needs to be revisited then. A wildcard
+//     never takes a "/" or "\": otherwise "O*.*" would take any file below
+//     a folder whose name begins with O for an NC program;
 //   - only a match that passed a "." of the pattern counts ("dot" below), so
 //     patterns without a dot never match, and at the end of the name a "."
 //     of the pattern is passed over, which lets "abc.*" accept "abc";
@@ -54,6 +56,8 @@ const char* findSeparator(const char* s) {
     }
     return nullptr;
 }
+
+bool isSeparator(const char* s) { return *s == '/' || *s == '\\'; }
 
 int upper(char c) { return std::toupper(static_cast<unsigned char>(c)); }
 
@@ -116,12 +120,12 @@ bool matchFileName(const char* name, const char* patterns) {
         }
 
         // Mismatch.
-        if (wildcard && p == wildcard && *n != '\0') {
+        if (wildcard && p == wildcard && *n != '\0' && !(ln == 1 && isSeparator(n))) {
             n += ln; // the wildcard takes one more character
             resume = n;
             continue;
         }
-        if (wildcard && *n != '\0') {
+        if (wildcard && *n != '\0' && !(charLength(resume) == 1 && isSeparator(resume))) {
             resume += charLength(resume);
             n = resume;
             p = wildcard;

@@ -59,6 +59,13 @@ TEST(CheckTypeFileName, MatchesTheTypeTablePatterns) {
         {"O1234", "*.nc;O*.*", true},
         {"/cnc/progs/O1234", "*.nc;O*.*", true},
         {"P1234.txt", "*.nc;O*.*", false},
+        // A wildcard stays inside one part of the path: a folder whose name
+        // begins with O makes nothing below it an NC program.
+        {"/home/Oscar/notes.txt", "*.nc;O*.*", false},
+        {"Orders\\mesh.ply", "*.nc;O*.*", false},
+        {"/home/Oscar/O1234", "*.nc;O*.*", true},
+        {"/home/Oscar/O1234.min", "*.nc;O*.*", true},
+        {"a.n/x.nc", "*.nc", true},
         // Only a match that passed a "." counts.
         {"readme", "readme", false},
         {"readme", "*", false},
@@ -233,6 +240,8 @@ TEST_F(FileTypeTable, DetectsTypesByName) {
         {"noext", dqCFileUnknown},
         {"scene.mcv", dqCFileUnknown},
         {"/図面/部品.obj", dqCFileObj},
+        {"/home/Oscar/mesh.ply", dqCFilePly},
+        {"/tmp/Orvane-x/notes.qqq", dqCFileUnknown},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

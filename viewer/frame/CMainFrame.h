@@ -64,6 +64,10 @@ public:
     void setSplit(bool split);
     int mouseMode() const { return m_mouseMode; }
     void setMouseMode(int mode);
+    // The context menu of the views at a screen point.
+    void showViewContextMenu(const QPoint& globalPos);
+    // Focus to the next (+1) or previous (-1) view, then the panes.
+    void switchPane(int direction);
 
     // [SECTION] Status, panes, style
     void setStatusText(const QString& text);

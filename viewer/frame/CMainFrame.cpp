@@ -1,0 +1,417 @@
+#include "CMainFrame.h"
+
+#include "../app/Prompter.h"
+#include "../commands/CommandActions.h"
+#include "../commands/CommandIds.h"
+#include "../commands/CommandTable.h"
+#include "../commands/RibbonLayout.h"
+#include "../document/COrvaneDoc.h"
+#include "../resources/StringTable.h"
+#include "../ribbon/MenuBuilder.h"
+#include "../ribbon/Ribbon.h"
+#include "../view/COrvaneView.h"
+#include "VisualStyle.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QDockWidget>
+#include <QFile>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QGridLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTreeView>
+#include <QVBoxLayout>
+#include <fendal.h>
+
+namespace {
+constexpr int kRecentFileCount = 16;
+// The idle pass: enable states, check marks and labels follow the status,
+// which background work and plug-ins change without a command.
+constexpr int kIdlePassMs = 200;
+} // namespace
+
+// [SECTION] Creation ------------------------------------------------------------
+
+CMainFrame::CMainFrame(const QString& workingFile, Prompter& prompter)
+    : m_workingFile(workingFile), m_prompter(prompter) {
+    setObjectName(QStringLiteral("mainFrame"));
+    setAcceptDrops(true);
+    resize(1280, 800);
+    m_document = new COrvaneDoc(*this);
+    m_viewArea = new QWidget(this);
+    m_viewArea->setObjectName(QStringLiteral("viewArea"));
+    auto* layout = new QVBoxLayout(m_viewArea);
+    layout->setContentsMargins(0, 0, 0, 0);
+    setCentralWidget(m_viewArea);
+
+    m_actions = new CommandActions(*this, this, m_viewArea);
+    setVisualStyle(m_style);
+    m_ribbon = new Ribbon(*m_actions, this);
+    setMenuWidget(m_ribbon);
+    connect(m_ribbon, &Ribbon::recentFileChosen, this,
+            [this](const QString& file) { m_document->openDocument(file); });
+    createStatusBar();
+    createPanes();
+    createViews();
+
+    m_traceTimer.setTimerType(Qt::PreciseTimer);
+    connect(&m_traceTimer, &QTimer::timeout, this, &CMainFrame::onTraceTimer);
+    connect(&m_uiTimer, &QTimer::timeout, this, [this] {
+        if (m_closing) return;
+        const CommandState state = commandState();
+        if (std::memcmp(&state, &m_lastState, sizeof state) != 0) updateCommandUi();
+    });
+    m_uiTimer.start(kIdlePassMs);
+    updateTitle();
+    updateCommandUi();
+}
+
+CMainFrame::~CMainFrame() {
+    m_uiTimer.stop();
+    m_traceTimer.stop();
+    delete m_document;
+}
+
+void CMainFrame::createStatusBar() {
+    m_messagePane = new QLabel(orvaneString(str::StatusIdle));
+    m_messagePane->setObjectName(QStringLiteral("pane120"));
+    m_secondPane = new QLabel(orvaneString(str::StatusPane2));
+    m_secondPane->setObjectName(QStringLiteral("pane121"));
+    m_progressBar = new QProgressBar;
+    m_progressBar->setObjectName(QStringLiteral("progress117"));
+    m_progressBar->setRange(0, 100);
+    m_progressBar->setMaximumWidth(500);
+    m_progressBar->setFixedHeight(22);
+    m_progressBar->hide();
+    statusBar()->addWidget(m_progressBar);
+    statusBar()->addWidget(m_messagePane, 1);
+    statusBar()->addPermanentWidget(m_secondPane);
+}
+
+void CMainFrame::createPanes() {
+    m_fileDock = new QDockWidget(orvaneString(str::FileViewTitle), this);
+    m_fileDock->setObjectName(QStringLiteral("pane133"));
+    auto* model = new QFileSystemModel(m_fileDock);
+    model->setRootPath(QDir::homePath());
+    auto* tree = new QTreeView(m_fileDock);
+    tree->setModel(model);
+    tree->setRootIndex(model->index(QDir::homePath()));
+    for (int column = 1; column < model->columnCount(); ++column) tree->hideColumn(column);
+    tree->setHeaderHidden(true);
+    tree->setAccessibleName(orvaneString(str::FileViewTitle));
+    connect(tree, &QTreeView::doubleClicked, this, [this, model](const QModelIndex& index) {
+        if (!model->isDir(index)) m_document->openDocument(model->filePath(index));
+    });
+    m_fileDock->setWidget(tree);
+    m_fileDock->setMinimumWidth(200);
+    addDockWidget(Qt::LeftDockWidgetArea, m_fileDock);
+
+    m_outputDock = new QDockWidget(orvaneString(str::OutputTitle), this);
+    m_outputDock->setObjectName(QStringLiteral("pane149"));
+    m_outputList = new QListWidget(m_outputDock);
+    m_outputList->setAccessibleName(orvaneString(str::OutputTitle));
+    m_outputDock->setWidget(m_outputList);
+    m_outputDock->setMinimumHeight(100);
+    addDockWidget(Qt::BottomDockWidgetArea, m_outputDock);
+    resizeDocks({m_outputDock}, {100}, Qt::Vertical);
+}
+
+void CMainFrame::createViews() {
+    auto* view = new COrvaneView(*this, m_viewArea);
+    m_viewArea->layout()->addWidget(view);
+    m_views = {view};
+    m_activeView = view;
+    view->setFocus();
+}
+
+// [SECTION] Commands ------------------------------------------------------------
+
+CommandState CMainFrame::commandState() const {
+    CommandState s;
+    s.status = feGetStatusType();
+    s.undoAvailable = feGetUndoFlag() == 1;
+    s.redoAvailable = feGetRedoFlag() == 1;
+    s.cutter = feGetCutterFlag() != 0;
+    s.holder = feGetHolderFlag() != 0;
+    s.spindle = feGetSpindleFlag() != 0;
+    s.origin = feGetOriginFlag() != 0;
+    s.coordinateSystem = feGetCoorSysFlag() != 0;
+    s.gradation = feGetBackGradationFlag() != 0;
+    s.viewSize = feGetViewSizeFlag() != 0;
+    for (int i = 0; i < 8; ++i) s.filters[i] = feGetFilterFlag(i);
+    s.mouseMode = m_mouseMode;
+    s.fileView = m_fileDock && !m_fileDock->isHidden();
+    s.output = m_outputDock && !m_outputDock->isHidden();
+    s.statusBar = !statusBar()->isHidden();
+    s.split = isSplit();
+    s.style = m_style;
+    return s;
+}
+
+void CMainFrame::updateCommandUi() {
+    m_lastState = commandState();
+    m_actions->update(m_lastState);
+}
+
+bool CMainFrame::runCommand(int id) {
+    const CommandRow* row = findCommand(id);
+    if (!row || !row->run || !row->enabled(commandState())) {
+        updateCommandUi();
+        return false;
+    }
+    row->run(*this, id);
+    if (!m_closing) updateCommandUi();
+    return true;
+}
+
+void CMainFrame::applyCommandResult(int result) {
+    switch (result) {
+    case 0: // finished: the plug-in's changes are one undo step
+    case 6:
+        feSetMark();
+        feSetStatusType(status::Idle);
+        break;
+    case 1:
+        openCommandList(feGetStatusType());
+        break;
+    case 2: // the plug-in started a trace and set status 2
+        startTraceTimer();
+        break;
+    case 4:
+        feSetStatusType(status::Idle);
+        break;
+    default: // 3 nothing; 5 the question dialog (the plug-in host's)
+        break;
+    }
+    updateAllViews();
+    updateCommandUi();
+}
+
+void CMainFrame::openCommandList(int savedStatus) {
+    // No plug-in offers a command yet: the list would be empty. Closing it
+    // at once is what its cancel does: the figures marked for a command go
+    // back to their last committed state and a settings-list status ends.
+    if (savedStatus >= status::CommandList) feSetStatusType(status::Idle);
+    feFreeSelectedFigure(0);
+    setStatusText(QStringLiteral("コマンドがありません"));
+    updateAllViews();
+}
+
+// [SECTION] Views -----------------------------------------------------------------
+
+void CMainFrame::setActiveView(COrvaneView* view) {
+    if (view == m_activeView || !m_views.contains(view)) return;
+    m_activeView = view;
+}
+
+void CMainFrame::updateAllViews() {
+    bool anyPainted = false;
+    for (COrvaneView* view : m_views) {
+        if (view->paintState() != COrvaneView::NeverPainted) anyPainted = true;
+        view->rebuildPending();
+    }
+    // Until a view has painted, nothing was built: the first paint builds
+    // every list, so the pending names can go.
+    if (anyPainted) feFreeRefreshedFigure();
+    for (COrvaneView* view : m_views) view->update();
+}
+
+void CMainFrame::rebuildAndFitAllViews() {
+    for (COrvaneView* view : m_views) view->rebuildAndFit();
+    feFreeRefreshedFigure();
+}
+
+void CMainFrame::setSplit(bool split) {
+    if (split == isSplit()) return;
+    COrvaneView* keep = m_views.first();
+    keep->setParent(nullptr);
+    delete m_viewArea->layout()->takeAt(0);
+    for (QObject* child : m_viewArea->children())
+        if (qobject_cast<QSplitter*>(child)) child->deleteLater();
+    if (split) {
+        // Four views: this one, then right, front and top views.
+        auto* rows = new QSplitter(Qt::Vertical, m_viewArea);
+        auto* top = new QSplitter(Qt::Horizontal, rows);
+        auto* bottom = new QSplitter(Qt::Horizontal, rows);
+        top->addWidget(keep);
+        m_views = {keep};
+        for (int i = 1; i < 4; ++i) {
+            auto* view = new COrvaneView(*this);
+            (i == 1 ? top : bottom)->addWidget(view);
+            m_views.push_back(view);
+        }
+        m_viewArea->layout()->addWidget(rows);
+    } else {
+        for (int i = 1; i < m_views.size(); ++i) m_views[i]->deleteLater();
+        m_views = {keep};
+        m_viewArea->layout()->addWidget(keep);
+    }
+    m_activeView = keep;
+    keep->show();
+    keep->setFocus();
+    updateAllViews();
+}
+
+void CMainFrame::setMouseMode(int mode) {
+    m_mouseMode = mode;
+    for (COrvaneView* view : m_views) view->refreshCursor();
+}
+
+void CMainFrame::showViewContextMenu(const QPoint& globalPos) {
+    updateCommandUi();
+    QMenu* menu = buildMenu(viewContextMenu(), *m_actions, this);
+    menu->setObjectName(QStringLiteral("menu203"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(globalPos);
+}
+
+void CMainFrame::switchPane(int direction) {
+    QList<QWidget*> panes;
+    for (COrvaneView* view : m_views) panes << view;
+    if (!m_fileDock->isHidden()) panes << m_fileDock->widget();
+    if (!m_outputDock->isHidden()) panes << m_outputDock->widget();
+    int at = 0;
+    for (int i = 0; i < panes.size(); ++i)
+        if (panes[i]->hasFocus()) at = i;
+    const int next = (at + direction + int(panes.size())) % int(panes.size());
+    panes[next]->setFocus(Qt::OtherFocusReason);
+}
+
+// [SECTION] Status, panes, style ------------------------------------------------------
+
+void CMainFrame::setStatusText(const QString& text) { m_messagePane->setText(text); }
+
+QString CMainFrame::statusText() const { return m_messagePane->text(); }
+
+void CMainFrame::appendOutput(const QString& line) {
+    m_outputList->addItem(line);
+    m_outputList->scrollToBottom();
+}
+
+QStringList CMainFrame::outputLines() const {
+    QStringList lines;
+    for (int i = 0; i < m_outputList->count(); ++i) lines << m_outputList->item(i)->text();
+    return lines;
+}
+
+void CMainFrame::togglePane(int commandId) {
+    QWidget* pane = commandId == cmd::ShowFileView ? static_cast<QWidget*>(m_fileDock)
+                    : commandId == cmd::ShowOutput ? static_cast<QWidget*>(m_outputDock)
+                                                   : static_cast<QWidget*>(statusBar());
+    pane->setVisible(pane->isHidden());
+}
+
+void CMainFrame::setVisualStyle(int style) {
+    if (style < cmd::StyleFirst || style > cmd::StyleLast) return;
+    m_style = style;
+    applyVisualStyle(style);
+}
+
+void CMainFrame::showProgress(int percent) {
+    if (percent < 0) {
+        m_progressBar->hide();
+        return;
+    }
+    if (statusBar()->width() < 30) return;
+    m_progressBar->setMaximumWidth(std::min(500, statusBar()->width() - 10));
+    m_progressBar->setValue(std::clamp(percent, 0, 100));
+    m_progressBar->show();
+}
+
+// [SECTION] Files ------------------------------------------------------------------------
+
+void CMainFrame::loadFile(const QString& name) {
+    QByteArray bytes = QFile::encodeName(name);
+    const QString shortName = QFileInfo(name).fileName();
+    const dqCFileFormatTypeEnum type = feGetFileType(bytes.constData());
+    QString failure;
+    if (type == dqCFileUnknown) {
+        failure = QStringLiteral("種類の分からないファイルです");
+    } else {
+        m_progress = 0.0;
+        if (feAddLoadFile(bytes.data(), &m_progress) < 0)
+            failure = QStringLiteral("読み込めませんでした");
+    }
+    if (!failure.isEmpty()) {
+        appendOutput(QStringLiteral("エラー: %1: %2").arg(name, failure));
+        setStatusText(QStringLiteral("%1: %2").arg(shortName, failure));
+        updateAllViews();
+        return;
+    }
+    rebuildAndFitAllViews();
+    setStatusText(orvaneString(str::StatusIdle));
+}
+
+void CMainFrame::cancelJobs() {
+    // Loads run to their end on this thread; a reader polled from another
+    // thread would stop at this value.
+    m_progress = -2.0;
+}
+
+void CMainFrame::addRecentFile(const QString& name) {
+    const QString path = QFileInfo(name).absoluteFilePath();
+    m_recentFiles.removeAll(path);
+    m_recentFiles.prepend(path);
+    while (m_recentFiles.size() > kRecentFileCount) m_recentFiles.removeLast();
+    m_ribbon->setRecentFiles(m_recentFiles);
+}
+
+void CMainFrame::updateTitle() {
+    QString title = m_document->title();
+    if (title.isEmpty()) title = QStringLiteral("無題");
+    setWindowTitle(title + QStringLiteral(" - Orvane"));
+}
+
+// [SECTION] Trace ----------------------------------------------------------------------------
+
+void CMainFrame::startTraceTimer() { m_traceTimer.start(std::max(1, feGetMSecTimer())); }
+
+void CMainFrame::onTraceTimer() {
+    const int st = feGetStatusType();
+    if (st == status::TraceRunning) {
+        feFreeRefreshedFigure();
+        if (m_activeView) m_activeView->traceStep();
+        m_traceTimer.setInterval(std::max(1, feGetMSecTimer()));
+    } else if (st != status::FileJob && st != status::PluginLoading &&
+               st < status::CommandList) {
+        m_traceTimer.stop();
+    }
+}
+
+// [SECTION] Window events ----------------------------------------------------------------------
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+    if (m_closing) {
+        event->accept();
+        return;
+    }
+    m_closing = true;
+    m_uiTimer.stop();
+    m_traceTimer.stop();
+    m_document->closeDocument();
+    event->accept();
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void CMainFrame::dropEvent(QDropEvent* event) {
+    QStringList files;
+    for (const QUrl& url : event->mimeData()->urls())
+        if (url.isLocalFile()) files << url.toLocalFile();
+    if (files.isEmpty()) return;
+    event->acceptProposedAction();
+    // One file opens; several are imported.
+    if (files.size() == 1)
+        m_document->openDocument(files.first());
+    else
+        m_document->importFiles(files);
+}

@@ -1,0 +1,128 @@
+// What the GUI tests share: a prompter that answers from a script, a main
+// that starts the real program code (application, frame, document, views)
+// with its working file in a temporary folder, and helpers to let the
+// window settle and to read the view's pixels back.
+#pragma once
+
+#include "app/COrvaneApp.h"
+#include "app/Prompter.h"
+#include "document/COrvaneDoc.h"
+#include "frame/CMainFrame.h"
+#include "view/COrvaneView.h"
+
+#include <QDir>
+#include <QImage>
+#include <QList>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <korvex.h>
+
+// Answers questions and file dialogs from queues the test fills, and
+// records what the program asked. An empty queue answers No / Cancel.
+class ScriptedPrompter : public Prompter {
+public:
+    QList<bool> yesNo;
+    QList<QStringList> openNames;
+    QStringList saveNames;
+    QStringList questions, messages;
+
+    bool askYesNo(QWidget*, const QString& text) override {
+        questions << text;
+        return !yesNo.isEmpty() && yesNo.takeFirst();
+    }
+    void inform(QWidget*, const QString& text, bool) override { messages << text; }
+    QStringList openFileNames(QWidget*, const QString&, bool) override {
+        return openNames.isEmpty() ? QStringList() : openNames.takeFirst();
+    }
+    QString saveFileName(QWidget*, const QString&) override {
+        return saveNames.isEmpty() ? QString() : saveNames.takeFirst();
+    }
+    void clear() {
+        yesNo.clear();
+        openNames.clear();
+        saveNames.clear();
+        questions.clear();
+        messages.clear();
+    }
+};
+
+namespace viewer_test {
+
+inline ScriptedPrompter& prompter() {
+    static ScriptedPrompter p;
+    return p;
+}
+inline COrvaneApp*& appSlot() {
+    static COrvaneApp* app = nullptr;
+    return app;
+}
+inline CMainFrame& frame() { return *appSlot()->mainFrame(); }
+inline COrvaneView& view() { return *frame().activeView(); }
+
+inline QString sample(const char* name) {
+    return QStringLiteral(ORVANE_SOURCE_DIR "/samples/") + QString::fromLatin1(name);
+}
+inline QString testData(const char* name) {
+    return QStringLiteral(ORVANE_SOURCE_DIR "/") + QString::fromLatin1(name);
+}
+
+// Lets paint and timer events run.
+inline void settle(int ms = 50) {
+    QCoreApplication::processEvents();
+    QTest::qWait(ms);
+}
+
+// The view's frame as the user sees it (the OpenGL content).
+inline QImage viewImage(COrvaneView& v = view()) {
+    settle();
+    return v.grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+}
+
+// The first figure of a class in the scene, or 0. Undoing a creation keeps
+// the entry and its class but empties its data.
+inline unsigned firstOfClass(dqCClassEnum cls, int skip = 0) {
+    for (unsigned t = 1; t < dqGetHighestTag(); ++t)
+        if (dqGetClass(t) == cls && dqGetData(t) && skip-- == 0) return t;
+    return 0;
+}
+
+inline int countClass(dqCClassEnum cls) {
+    int n = 0;
+    while (firstOfClass(cls, n)) ++n;
+    return n;
+}
+
+// Where tests write pictures for people to look at.
+inline QString shotPath(const QString& name) {
+    QDir().mkpath(QStringLiteral(ORVANE_SHOT_DIR));
+    return QStringLiteral(ORVANE_SHOT_DIR "/") + name;
+}
+
+// Starts the program with a working file in a fresh temporary folder and
+// runs the test object's functions.
+template <typename Test> int runViewerTest(int argc, char** argv) {
+    COrvaneApp::prepareGraphics();
+    QTemporaryDir dir;
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path());
+    StartOptions options;
+    options.workingFile = dir.filePath(QStringLiteral("Orvane.mcv"));
+    options.prompter = &prompter();
+    int result = 0;
+    {
+        COrvaneApp app(argc, argv, options);
+        appSlot() = &app;
+        app.initInstance();
+        QApplication::setActiveWindow(app.mainFrame());
+        settle(200);
+        Test test;
+        result = QTest::qExec(&test, argc, argv);
+        appSlot() = nullptr;
+    }
+    return result;
+}
+
+} // namespace viewer_test
+
+#define ORVANE_VIEWER_TEST_MAIN(Test)                                                          \
+    int main(int argc, char** argv) { return viewer_test::runViewerTest<Test>(argc, argv); }
