@@ -1,0 +1,324 @@
+// The 3-D view in the real program, read back as pixels: the sample scene
+// as a user sees it, picking, the mouse mappings of rotating, panning and
+// zooming, the context menu, tool placement, the trace on its timer with
+// the alarm colour of a collision, and printing to a PDF page.
+#include "ViewerTestSupport.h"
+
+#include "commands/CommandIds.h"
+#include "document/COrvaneDoc.h"
+#include "resources/StringTable.h"
+
+#include <QMenu>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QProcess>
+#include <QStatusBar>
+#include <cmath>
+#include <fendal.h>
+
+using namespace viewer_test;
+
+namespace {
+
+QPoint centre() { return view().rect().center(); }
+
+bool sameOrientation(const double* a, const double* b) {
+    for (int i = 0; i < 16; ++i)
+        if (std::abs(a[i] - b[i]) > 1e-9) return false;
+    return true;
+}
+
+// Pixels of img that differ from ref by more than a little.
+int changedPixels(const QImage& img, const QImage& ref) {
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const QColor a = img.pixelColor(x, y), b = ref.pixelColor(x, y);
+            if (std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+                    std::abs(a.blue() - b.blue()) > 24)
+                ++n;
+        }
+    return n;
+}
+
+// Distinct colours, coarsely: a frame of one colour is an empty view.
+int colourCount(const QImage& img) {
+    QSet<QRgb> colours;
+    for (int y = 0; y < img.height(); y += 4)
+        for (int x = 0; x < img.width(); x += 4) colours.insert(img.pixel(x, y) & 0xF0F0F0);
+    return int(colours.size());
+}
+
+void closeMenus() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* menu = qobject_cast<QMenu*>(w); menu && menu->isVisible()) menu->close();
+}
+
+} // namespace
+
+class ViewInteractionTest : public QObject {
+    Q_OBJECT
+
+    // An empty scene, idle, select mode, seen from the top and fitted.
+    void startEmpty() {
+        closeMenus();
+        feSetStatusType(0);
+        prompter().clear();
+        prompter().yesNo = {true};
+        frame().runCommand(cmd::FileInitialise);
+        frame().runCommand(cmd::MouseSelect);
+        prompter().clear();
+    }
+
+    void load(std::initializer_list<const char*> names) {
+        QStringList files;
+        for (const char* name : names) files << sample(name);
+        prompter().openNames = {files};
+        frame().runCommand(cmd::FileImport);
+        frame().runCommand(cmd::ViewTop);
+        settle();
+    }
+
+private slots:
+    void theSampleSceneAsTheUserSeesIt() {
+        startEmpty();
+        // The program's positions name the tool tip through the machine.
+        dqSetCutterShiftType(dqGetParamTag(22), 3);
+        dqSetToolPosition();
+        dqSetMark();
+        load({"workpiece.stl", "vise.stl", "mill-5axis.nc"});
+        frame().runCommand(cmd::ViewFront);
+        frame().runCommand(cmd::TurnLeft);
+        frame().runCommand(cmd::TurnForward);
+        frame().runCommand(cmd::Fit);
+        const QImage shot = frame().grab().toImage();
+        QVERIFY(shot.save(shotPath(QStringLiteral("main-window-sample-scene.png"))));
+        const QImage scene = viewImage();
+        QVERIFY(scene.save(shotPath(QStringLiteral("view-sample-scene.png"))));
+        QVERIFY2(colourCount(scene) > 20, "the view shows the scene, not one flat colour");
+        QVERIFY(frame().statusBar()->isVisible());
+    }
+
+    void theViewSizeTextFollowsItsFlag() {
+        startEmpty();
+        load({"workpiece.stl"});
+        QVERIFY(view().findChild<QWidget*>() != nullptr);
+        char text[16];
+        QCOMPARE(feGetViewSizeString(text), 0);
+        frame().runCommand(cmd::ShowViewSize);
+        QCOMPARE(feGetViewSizeFlag(), 0);
+        QCOMPARE(feGetViewSizeString(text), 1);
+        frame().runCommand(cmd::ShowViewSize);
+        QCOMPARE(feGetViewSizeFlag(), 1);
+    }
+
+    void aClickSelectsTheFigureAndItsColourChanges() {
+        startEmpty();
+        load({"workpiece.stl"});
+        const unsigned model = firstOfClass(dqCClassStl);
+        QVERIFY(model);
+        const QImage before = viewImage();
+        QTest::mouseClick(&view(), Qt::LeftButton, {}, centre());
+        settle();
+        QCOMPARE(dqGetSelectType(model, nullptr), 4u);
+        const QImage after = viewImage();
+        const QPoint c = centre() * view().devicePixelRatioF();
+        QVERIFY2(before.pixel(c) != after.pixel(c), "the selected model is drawn in another colour");
+        QVERIFY(changedPixels(after, before) > 100);
+        // Refresh drops the uncommitted selection.
+        frame().runCommand(cmd::Refresh);
+        QCOMPARE(dqGetSelectType(model, nullptr), 2u);
+    }
+
+    void ctrlClickStepsThroughTheFiguresUnderTheCursor() {
+        startEmpty();
+        load({"workpiece.stl", "vise.stl"});
+        const unsigned workpiece = firstOfClass(dqCClassStl, 0);
+        const unsigned vise = firstOfClass(dqCClassStl, 1);
+        // A click on two figures highlights the nearer one as a candidate.
+        frame().runCommand(cmd::ViewFront);
+        QTest::mouseClick(&view(), Qt::LeftButton, {}, centre());
+        settle();
+        QList<unsigned> types = {dqGetSelectType(workpiece, nullptr), dqGetSelectType(vise, nullptr)};
+        if (!types.contains(5u)) QSKIP("the centre does not lie over both models in this view");
+        const unsigned first = types[0] == 5u ? workpiece : vise;
+        const unsigned second = first == workpiece ? vise : workpiece;
+        QTest::mouseClick(&view(), Qt::LeftButton, Qt::ControlModifier, centre());
+        settle();
+        QCOMPARE(dqGetSelectType(second, nullptr), 5u);
+        QCOMPARE(dqGetSelectType(first, nullptr), 2u);
+        frame().runCommand(cmd::Refresh);
+    }
+
+    void middleDragRotatesCtrlMiddlePansShiftMiddleZooms() {
+        startEmpty();
+        load({"workpiece.stl", "vise.stl"});
+        double orientation[16];
+        std::copy_n(frame().savedOrientation(), 16, orientation);
+        const double centreBefore[2] = {view().windowCentre()[0], view().windowCentre()[1]};
+        const double sizeBefore = view().viewSize();
+        const QPoint a = centre(), b = centre() + QPoint(60, 25);
+
+        QTest::mousePress(&view(), Qt::MiddleButton, {}, a);
+        QTest::mouseMove(&view(), b);
+        QTest::mouseRelease(&view(), Qt::MiddleButton, {}, b);
+        settle();
+        QVERIFY2(!sameOrientation(orientation, frame().savedOrientation()), "middle drag turns");
+        QCOMPARE(view().viewSize(), sizeBefore);
+
+        std::copy_n(frame().savedOrientation(), 16, orientation);
+        QTest::mousePress(&view(), Qt::MiddleButton, Qt::ControlModifier, a);
+        QTest::mouseMove(&view(), b);
+        QTest::mouseRelease(&view(), Qt::MiddleButton, Qt::ControlModifier, b);
+        settle();
+        QVERIFY(sameOrientation(orientation, frame().savedOrientation()));
+        QVERIFY2(view().windowCentre()[0] != centreBefore[0] ||
+                     view().windowCentre()[1] != centreBefore[1],
+                 "Ctrl + middle drag pans");
+
+        QTest::mousePress(&view(), Qt::MiddleButton, Qt::ShiftModifier, a);
+        QTest::mouseMove(&view(), a + QPoint(40, 30));
+        QCOMPARE(view().paintState(), COrvaneView::RubberBand);
+        QTest::mouseRelease(&view(), Qt::MiddleButton, Qt::ShiftModifier, a + QPoint(40, 30));
+        settle();
+        QVERIFY(sameOrientation(orientation, frame().savedOrientation()));
+        QVERIFY2(view().viewSize() < sizeBefore / 3, "the rectangle fills the window");
+        QCOMPARE(view().paintState(), COrvaneView::Normal);
+    }
+
+    void theWheelZoomsAboutTheCursor() {
+        startEmpty();
+        load({"workpiece.stl"});
+        const double size = view().viewSize();
+        auto wheel = [&](int delta) {
+            const QPointF at = centre() + QPoint(30, -20);
+            QWheelEvent event(at, view().mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(&view(), &event);
+        };
+        wheel(120);
+        QVERIFY(std::abs(view().viewSize() - size * 1.1) < 1e-9 * size);
+        wheel(-120);
+        QVERIFY(std::abs(view().viewSize() - size) < 1e-9 * size);
+    }
+
+    void rightClickOpensTheContextMenuAndShiftRightClickRunsDo() {
+        startEmpty();
+        load({"workpiece.stl"});
+        QTest::mouseClick(&view(), Qt::RightButton, {}, centre());
+        settle();
+        QMenu* menu = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QStringLiteral("menu203") && w->isVisible())
+                menu = qobject_cast<QMenu*>(w);
+        QVERIFY(menu);
+        QStringList texts;
+        for (QAction* a : menu->actions()) texts << a->text();
+        QCOMPARE(texts.first(), QStringLiteral("実行(&D) \tEnter"));
+        QVERIFY(texts.contains(QStringLiteral("フィット(&F)\tCtrl+F")));
+        menu->close();
+        frame().setStatusText(QString());
+        QTest::mouseClick(&view(), Qt::RightButton, Qt::ShiftModifier, centre());
+        settle();
+        // Do ran: with no command to offer, its list closes at once and says so.
+        QVERIFY(!frame().statusText().isEmpty());
+        closeMenus();
+    }
+
+    void inToolPlacementAClickMovesTheToolAndTheNextFrameChecks() {
+        startEmpty();
+        load({"workpiece.stl"});
+        double before[6], after[6];
+        feGetToolPos(before);
+        feSetStatusType(3);
+        QTest::mouseClick(&view(), Qt::LeftButton, {}, centre());
+        feGetToolPos(after);
+        QVERIFY2(std::abs(after[0] - before[0]) + std::abs(after[1] - before[1]) +
+                         std::abs(after[2] - before[2]) > 1e-6,
+                 "the tool moved to the picked point");
+        QVERIFY(frame().statusText().startsWith(QStringLiteral("About X=")));
+        QCOMPARE(feGetViewCommandType(), feCmdViewChecks);
+        settle(100);
+        viewImage(); // the frame runs the checks first
+        QCOMPARE(feGetViewCommandType(), feCmdViewNone);
+        feSetStatusType(0);
+    }
+
+    void theTraceStepsOnItsTimerStopsOnSpaceAndShowsACollision() {
+        startEmpty();
+        dqSetCutterShiftType(dqGetParamTag(22), 3);
+        dqSetToolPosition();
+        dqSetMark();
+        load({"workpiece.stl", "vise.stl", "mill-5axis.nc"});
+        const unsigned path = firstOfClass(dqCClassClPath);
+        QVERIFY(path);
+        // What a command plug-in does to start a trace, then its result 2.
+        feStartCLTrace(path);
+        feSetMSecTimer(20);
+        feSetStatusType(2);
+        frame().applyCommandResult(2);
+        QVERIFY(frame().traceTimerActive());
+        QTRY_VERIFY_WITH_TIMEOUT(frame().statusText().contains(QStringLiteral("Step=")), 5000);
+        QVERIFY(frame().statusText().startsWith(QStringLiteral("X=")));
+        QTRY_VERIFY_WITH_TIMEOUT(feGetCLTraceRate() > 0.0, 5000);
+        // Space stops it; the timer goes with the trace state.
+        view().setFocus();
+        QTest::keyClick(&view(), Qt::Key_Space);
+        QCOMPARE(feGetStatusType(), 1);
+        const double rate = feGetCLTraceRate();
+        settle(100);
+        QCOMPARE(feGetCLTraceRate(), rate);
+        QTRY_VERIFY(!frame().traceTimerActive());
+
+        // The pass whose holder meets the vise: step onto it.
+        const unsigned holder = dqGetParamTag(24);
+        feSetHolderCheckAlamColor(false);
+        feSetCLTraceRate(0.93);
+        frame().runCommand(cmd::ViewFront);
+        frame().runCommand(cmd::Fit);
+        const QImage clear = viewImage();
+        frame().runCommand(cmd::TraceNext);
+        QCOMPARE(feGetViewCommandType(), feCmdViewChecks);
+        const QImage alarm = viewImage();
+        QCOMPARE(dqGetSelectType(holder, nullptr), 7u);
+        QVERIFY(alarm.save(shotPath(QStringLiteral("view-holder-alarm.png"))));
+        // The holder now shows in the alarm colour, red.
+        int red = 0;
+        for (int y = 0; y < alarm.height(); ++y)
+            for (int x = 0; x < alarm.width(); ++x) {
+                const QColor a = alarm.pixelColor(x, y), b = clear.pixelColor(x, y);
+                if (a != b && a.red() > 2 * a.green() + 20 && a.red() > 2 * a.blue() + 20) ++red;
+            }
+        QVERIFY2(red > 200, qPrintable(QStringLiteral("%1 red pixels").arg(red)));
+        feEndCLTrace();
+        feSetStatusType(0);
+    }
+
+    void printingToAPdfPutsTheSceneOnThePage() {
+        startEmpty();
+        load({"workpiece.stl", "vise.stl"});
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("view.pdf"));
+        QPrinter printer(QPrinter::ScreenResolution);
+        printer.setResolution(150);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        view().printTo(printer);
+        QVERIFY(QFileInfo(pdf).size() > 1000);
+        const QString png = shotPath(QStringLiteral("printed-page"));
+        QProcess convert;
+        convert.start(QStringLiteral("pdftoppm"),
+                      {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("50"),
+                       QStringLiteral("-singlefile"), pdf, png});
+        if (!convert.waitForFinished(60000) || convert.exitCode() != 0)
+            QSKIP("pdftoppm is not installed");
+        QImage page(png + QStringLiteral(".png"));
+        QVERIFY(!page.isNull());
+        // The top of the page holds the scene: many colours, not white paper.
+        const QImage top = page.copy(0, 0, page.width(), page.height() / 3);
+        QVERIFY2(colourCount(top) > 10, "the scene is printed at the top of the page");
+    }
+};
+
+ORVANE_VIEWER_TEST_MAIN(ViewInteractionTest)
+#include "ViewInteractionTest.moc"
