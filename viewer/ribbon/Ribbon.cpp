@@ -8,6 +8,7 @@
 #include "MenuBuilder.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
@@ -18,6 +19,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalBlocker>
 #include <QTabBar>
@@ -132,8 +134,13 @@ QLabel* heading(const QString& text, QWidget* parent) {
     label->setFont(font);
     label->setContentsMargins(8, 4, 8, 4);
     label->setAutoFillBackground(true);
+    // A heading is a disabled entry of its menu, yet it reads as plain text.
     QPalette palette = label->palette();
-    palette.setColor(QPalette::Window, palette.color(QPalette::Midlight));
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        palette.setColor(group, QPalette::Window, palette.color(QPalette::Active, QPalette::Midlight));
+        palette.setColor(group, QPalette::WindowText,
+                         palette.color(QPalette::Active, QPalette::WindowText));
+    }
     label->setPalette(palette);
     label->setAccessibleName(text);
     return label;
@@ -351,11 +358,12 @@ void Ribbon::Impl::buildApplicationMenu() {
     appButton->setText(QStringLiteral("ファイル"));
     appButton->setAccessibleName(QStringLiteral("ファイル"));
     appButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    // Scoped to the button by name: the menu below it must not inherit it.
     appButton->setStyleSheet(QStringLiteral(
-        "QToolButton { color: white; background: #1e6fc0; border: 1px solid #155a9e;"
-        " border-radius: 3px; padding: 2px 12px; font-weight: bold; }"
-        "QToolButton:hover { background: #2a80d6; }"
-        "QToolButton:pressed { background: #155a9e; }"));
+        "QToolButton#applicationButton { color: white; background: #1e6fc0;"
+        " border: 1px solid #155a9e; border-radius: 3px; padding: 2px 12px; font-weight: bold; }"
+        "QToolButton#applicationButton:hover { background: #2a80d6; }"
+        "QToolButton#applicationButton:pressed { background: #155a9e; }"));
 
     appMenu = buildMenu(applicationMenu(), actions, appButton);
     appMenu->setObjectName(QStringLiteral("applicationMenu"));
@@ -394,24 +402,31 @@ void Ribbon::Impl::placeRecentPanel() {
 }
 
 void Ribbon::Impl::fillRecent(const QStringList& files) {
+    // The list may be replaced from the handler of one of its own clicks.
     while (QLayoutItem* item = recentList->takeAt(0)) {
-        delete item->widget();
+        if (QWidget* old = item->widget()) {
+            old->hide();
+            old->setParent(nullptr);
+            old->deleteLater();
+        }
         delete item;
     }
     int number = 0;
     for (const QString& file : files) {
         if (number == kRecentCount) break;
-        auto* button = new QToolButton(recentPanel);
-        button->setAutoRaise(true);
-        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        auto* button = new QPushButton(recentPanel);
+        button->setFlat(true);
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         const QString name = QStringLiteral("%1  %2").arg(++number).arg(QFileInfo(file).fileName());
         button->setText(button->fontMetrics().elidedText(name, Qt::ElideMiddle, kRecentWidth - 24));
         button->setToolTip(file);
         button->setAccessibleName(file);
         button->setObjectName(QStringLiteral("recent%1").arg(number));
-        button->setStyleSheet(QStringLiteral("QToolButton { text-align: left; padding: 3px; }"));
-        QObject::connect(button, &QToolButton::clicked, &q, [this, file] {
+        button->setStyleSheet(QStringLiteral(
+            "QPushButton { text-align: left; padding: 4px 6px; border: none; }"
+            "QPushButton:hover, QPushButton:focus { background: palette(highlight);"
+            " color: palette(highlighted-text); }"));
+        QObject::connect(button, &QPushButton::clicked, &q, [this, file] {
             appMenu->close();
             emit q.recentFileChosen(file);
         });
@@ -435,8 +450,28 @@ void Ribbon::Impl::buildStyleButton() {
     styleButton->setPopupMode(QToolButton::InstantPopup);
     auto* menu = new QMenu(styleButton);
     menu->setObjectName(QStringLiteral("styleMenu"));
-    for (int id = cmd::StyleFirst; id <= cmd::StyleLast; ++id)
-        if (QAction* action = actions.action(id)) menu->addAction(action);
+    // One style of several: the entries are radio items of the menu's own
+    // group, each forwarding to its command and showing its check mark.
+    auto* group = new QActionGroup(menu);
+    group->setExclusive(true);
+    for (int id = cmd::StyleFirst; id <= cmd::StyleLast; ++id) {
+        QAction* command = actions.action(id);
+        if (!command) continue;
+        auto* item = menu->addAction(command->text());
+        item->setObjectName(QStringLiteral("style%1").arg(id));
+        item->setCheckable(true);
+        group->addAction(item);
+        auto mirror = [item, command] {
+            item->setEnabled(command->isEnabled());
+            item->setChecked(command->isChecked());
+        };
+        mirror();
+        QObject::connect(command, &QAction::changed, item, mirror);
+        QObject::connect(item, &QAction::triggered, command, [command, mirror] {
+            command->trigger();
+            mirror();
+        });
+    }
     styleButton->setMenu(menu);
 }
 

@@ -7,6 +7,7 @@
 #include "commands/CommandState.h"
 #include "commands/RibbonLayout.h"
 #include "resources/StringTable.h"
+#include "ribbon/CommandIcons.h"
 #include "ribbon/MenuBuilder.h"
 #include "ribbon/Ribbon.h"
 
@@ -301,16 +302,23 @@ private slots:
         QCOMPARE(print->actions().size(), 4);
         QCOMPARE(print->actions()[1], m_actions->action(cmd::FilePrintDirect));
 
-        QSignalSpy chosen(m_ribbon, &Ribbon::recentFileChosen);
+        // Opening a recent file puts it first in the list: the list is
+        // replaced while its own button's click is being handled.
+        QStringList chosen;
+        connect(m_ribbon, &Ribbon::recentFileChosen, this, [&](const QString& file) {
+            chosen << file;
+            m_ribbon->setRecentFiles({file});
+        });
         m_ribbon->setRecentFiles({QStringLiteral("/tmp/a/first.nc"), QStringLiteral("/tmp/second.nc")});
-        auto* second = app->findChild<QToolButton*>(QStringLiteral("recent2"));
+        auto* second = app->findChild<QAbstractButton*>(QStringLiteral("recent2"));
         QVERIFY(second);
         QCOMPARE(second->accessibleName(), QStringLiteral("/tmp/second.nc"));
-        second->click();
-        QCOMPARE(chosen.size(), 1);
-        QCOMPARE(chosen[0][0].toString(), QStringLiteral("/tmp/second.nc"));
-        m_ribbon->setRecentFiles({QStringLiteral("/tmp/third.nc")});
-        QVERIFY(!app->findChild<QToolButton*>(QStringLiteral("recent2")));
+        QTest::mouseClick(second, Qt::LeftButton);
+        QCOMPARE(chosen, QStringList{QStringLiteral("/tmp/second.nc")});
+        QVERIFY(!app->findChild<QAbstractButton*>(QStringLiteral("recent2")));
+        QCOMPARE(app->findChild<QAbstractButton*>(QStringLiteral("recent1"))->accessibleName(),
+                 QStringLiteral("/tmp/second.nc"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     // Screenshots to look at, not to compare: each category, the key tips,
@@ -337,16 +345,18 @@ private slots:
         QTest::keyClick(m_view, Qt::Key_Escape);
 
         // A popup is a window of its own: paint it over the window's grab.
-        auto withPopup = [this](QWidget* popup) {
+        auto withPopup = [this](std::initializer_list<QWidget*> popups) {
             QTest::qWait(100);
             const QRect win(m_window->mapToGlobal(QPoint(0, 0)), m_window->size());
-            const QRect pop(popup->mapToGlobal(QPoint(0, 0)), popup->size());
-            const QRect all = win.united(pop);
+            QRect all = win;
+            for (QWidget* popup : popups)
+                all |= QRect(popup->mapToGlobal(QPoint(0, 0)), popup->size());
             QImage image(all.size(), QImage::Format_RGB32);
             image.fill(Qt::darkGray);
             QPainter painter(&image);
             painter.drawPixmap(win.topLeft() - all.topLeft(), m_window->grab());
-            painter.drawPixmap(pop.topLeft() - all.topLeft(), popup->grab());
+            for (QWidget* popup : popups)
+                painter.drawPixmap(popup->mapToGlobal(QPoint(0, 0)) - all.topLeft(), popup->grab());
             return image;
         };
         m_ribbon->setRecentFiles({QStringLiteral("/home/user/work/ブラケット加工.nc"),
@@ -356,19 +366,41 @@ private slots:
         QTest::mouseClick(m_window->findChild<QToolButton*>(QStringLiteral("applicationButton")),
                           Qt::LeftButton);
         QVERIFY(QTest::qWaitForWindowExposed(app));
-        QVERIFY(withPopup(app).save(dir + QStringLiteral("/ribbon-application-menu.png")));
+        QVERIFY(withPopup({app}).save(dir + QStringLiteral("/ribbon-application-menu.png")));
         QMenu* print = app->findChild<QMenu*>(QStringLiteral("submenu%1").arg(cmd::FilePrint));
         app->setActiveAction(print->menuAction());
         print->popup(app->mapToGlobal(app->actionGeometry(print->menuAction()).topRight()));
         QVERIFY(QTest::qWaitForWindowExposed(print));
-        QVERIFY(withPopup(print).save(dir + QStringLiteral("/ribbon-print-menu.png")));
+        QVERIFY(withPopup({app, print}).save(dir + QStringLiteral("/ribbon-print-menu.png")));
         print->close();
         app->close();
 
         auto* style = m_window->findChild<QToolButton*>(QStringLiteral("styleButton"));
+        // Every icon large and small, to judge the glyphs.
+        {
+            std::vector<int> ids;
+            for (const Located& l : allElements()) ids.push_back(l.data.command);
+            for (int id : {cmd::FileNew, cmd::FileOpen, cmd::FileSave, cmd::FileSaveAs,
+                           cmd::FileImport, cmd::FileInitialise, cmd::FilePrint,
+                           cmd::FilePrintPreview, cmd::FilePrintSetup, cmd::AppExit, cmd::Help})
+                ids.push_back(id);
+            QImage sheet(12 * 72, int((ids.size() + 11) / 12) * 96, QImage::Format_RGB32);
+            sheet.fill(Qt::white);
+            QPainter painter(&sheet);
+            for (size_t i = 0; i < ids.size(); ++i) {
+                const QPoint at(int(i % 12) * 72 + 4, int(i / 12) * 96 + 4);
+                const QIcon icon = commandIcon(ids[i]);
+                painter.drawPixmap(at, icon.pixmap(64, 64));
+                painter.drawPixmap(at + QPoint(0, 70), icon.pixmap(16, 16));
+                painter.drawPixmap(at + QPoint(20, 70), icon.pixmap(16, 16, QIcon::Disabled));
+            }
+            painter.end();
+            QVERIFY(sheet.save(dir + QStringLiteral("/icons.png")));
+        }
+
         QTimer::singleShot(150, this, [&] {
             QWidget* menu = style->menu();
-            withPopup(menu).save(dir + QStringLiteral("/ribbon-style-menu.png"));
+            withPopup({menu}).save(dir + QStringLiteral("/ribbon-style-menu.png"));
             menu->close();
         });
         style->showMenu();
