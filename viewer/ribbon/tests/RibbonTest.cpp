@@ -13,12 +13,14 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QActionGroup>
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
 #include <QSignalSpy>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -319,6 +321,36 @@ private slots:
         QCOMPARE(app->findChild<QAbstractButton*>(QStringLiteral("recent1"))->accessibleName(),
                  QStringLiteral("/tmp/second.nc"));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // Screen readers get a name for every button, the icon-only ones too;
+    // the style menu forwards to the style commands as radio entries.
+    void accessibleNamesAndStyles() {
+        m_ribbon->setRecentFiles({QStringLiteral("/tmp/one.nc")});
+        int buttons = 0;
+        for (QAbstractButton* b : m_ribbon->findChildren<QAbstractButton*>()) {
+            if (qobject_cast<QTabBar*>(b->parentWidget())) continue; // Qt's own scroll arrows
+            ++buttons;
+            QVERIFY2(!b->accessibleName().isEmpty(), qPrintable(b->objectName()));
+        }
+        QVERIFY(buttons >= 45 + 4 + 3 + 1);
+        QCOMPARE(m_ribbon->findChild<QToolButton*>(QStringLiteral("helpButton"))->accessibleName(),
+                 QStringLiteral("ヘルプ"));
+        QCOMPARE(m_ribbon->findChild<QToolButton*>(QStringLiteral("quickAccess57601"))->accessibleName(),
+                 QStringLiteral("開く..."));
+
+        auto* style = m_ribbon->findChild<QToolButton*>(QStringLiteral("styleButton"));
+        QCOMPARE(style->accessibleName(), orvaneString(286));
+        QCOMPARE(style->accessibleDescription(), orvaneString(288));
+        QAction* grey = style->menu()->findChild<QAction*>(QStringLiteral("style214"));
+        QVERIFY(grey && grey->actionGroup() && grey->actionGroup()->isExclusive());
+        grey->trigger();
+        QCOMPARE(m_ran, std::vector<int>{214});
+        CommandState state;
+        state.style = 217;
+        m_actions->update(state);
+        QVERIFY(!grey->isChecked());
+        QVERIFY(style->menu()->findChild<QAction*>(QStringLiteral("style217"))->isChecked());
     }
 
     // Screenshots to look at, not to compare: each category, the key tips,
