@@ -10,6 +10,8 @@
 #include <QPolygonF>
 #include <QtMath>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 
 namespace {

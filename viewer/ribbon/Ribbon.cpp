@@ -28,6 +28,7 @@
 #include <QVBoxLayout>
 #include <QWidgetAction>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <vector>

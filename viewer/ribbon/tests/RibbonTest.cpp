@@ -303,6 +303,15 @@ private slots:
         QVERIFY(printHeading);
         QCOMPARE(print->actions().size(), 4);
         QCOMPARE(print->actions()[1], m_actions->action(cmd::FilePrintDirect));
+        // Pointing at the print entry opens its submenu; clicking it prints.
+        m_ran.clear();
+        app->popup(m_window->mapToGlobal(QPoint(0, 40)));
+        QVERIFY(QTest::qWaitForWindowExposed(app));
+        const QPoint printAt = app->actionGeometry(print->menuAction()).center();
+        QTest::mouseClick(app, Qt::LeftButton, Qt::NoModifier, printAt);
+        QCOMPARE(m_ran, std::vector<int>{cmd::FilePrint});
+        QTRY_VERIFY(!app->isVisible());
+        m_ran.clear();
 
         // Opening a recent file puts it first in the list: the list is
         // replaced while its own button's click is being handled.
