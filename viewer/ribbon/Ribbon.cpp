@@ -253,7 +253,7 @@ void Ribbon::Impl::build() {
 QWidget* Ribbon::Impl::buildTopRow() {
     auto* row = new QWidget(&q);
     row->setObjectName(QStringLiteral("quickAccessToolbar"));
-    row->setAccessibleName(QStringLiteral("クイック アクセス ツール バー"));
+    row->setAccessibleName(orvaneString(str::QuickAccessToolbar));
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(4, 1, 4, 1);
     layout->setSpacing(1);
@@ -356,8 +356,8 @@ QWidget* Ribbon::Impl::buildPanel(const RibbonPanel& panel, std::vector<QAbstrac
 void Ribbon::Impl::buildApplicationMenu() {
     appButton = new QToolButton(&q);
     appButton->setObjectName(QStringLiteral("applicationButton"));
-    appButton->setText(QStringLiteral("ファイル"));
-    appButton->setAccessibleName(QStringLiteral("ファイル"));
+    appButton->setText(orvaneString(str::ApplicationButton));
+    appButton->setAccessibleName(orvaneString(str::ApplicationButton));
     appButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
     // Scoped to the button by name: the menu below it must not inherit it.
     appButton->setStyleSheet(QStringLiteral(
@@ -541,7 +541,7 @@ void Ribbon::Impl::showTips() {
         if (qobject_cast<QCheckBox*>(tip.anchor.data()))
             at = QPoint(r.left() + 2, r.center().y() - badge->height() / 2 + 4);
         else
-            at = QPoint(r.center().x() - badge->width() / 2, r.bottom() - badge->height() / 2);
+            at = QPoint(r.center().x() - badge->width() / 2, r.bottom() - badge->height() * 3 / 4);
         at = tip.anchor->mapTo(top, at);
         at.setX(std::clamp(at.x(), 0, std::max(0, top->width() - badge->width())));
         at.setY(std::clamp(at.y(), 0, std::max(0, top->height() - badge->height())));
@@ -654,7 +654,7 @@ bool Ribbon::Impl::eventFilter(QObject* watched, QEvent* event) {
 Ribbon::Ribbon(CommandActions& actions, QWidget* parent)
     : QWidget(parent), m_impl(new Impl(*this, actions)) {
     setObjectName(QStringLiteral("ribbon"));
-    setAccessibleName(QStringLiteral("リボン"));
+    setAccessibleName(orvaneString(str::RibbonName));
     m_impl->build();
 }
 
