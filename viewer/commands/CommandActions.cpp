@@ -1,6 +1,5 @@
 #include "CommandActions.h"
 
-#include "../frame/CMainFrame.h"
 #include "../resources/StringTable.h"
 #include "CommandIds.h"
 #include "CommandTable.h"
@@ -8,6 +7,8 @@
 #include <QAction>
 #include <QKeySequence>
 #include <QWidget>
+
+#include <utility>
 
 namespace {
 
@@ -17,8 +18,9 @@ QString labelOf(const CommandRow& row) {
 
 } // namespace
 
-CommandActions::CommandActions(CMainFrame& frame, QWidget* window, QWidget* viewArea)
-    : QObject(window), m_frame(frame) {
+CommandActions::CommandActions(std::function<void(int)> run, QWidget* window,
+                               QWidget* viewArea)
+    : QObject(window), m_run(std::move(run)) {
     for (const CommandRow& row : commandTable()) {
         auto* action = new QAction(labelOf(row), this);
         action->setObjectName(QStringLiteral("command%1").arg(row.id));
@@ -33,7 +35,7 @@ CommandActions::CommandActions(CMainFrame& frame, QWidget* window, QWidget* view
             (inView ? viewArea : window)->addAction(action);
         }
         const int id = row.id;
-        connect(action, &QAction::triggered, this, [this, id] { m_frame.runCommand(id); });
+        connect(action, &QAction::triggered, this, [this, id] { m_run(id); });
         m_actions.emplace(id, action);
     }
 }

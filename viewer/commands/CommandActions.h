@@ -6,17 +6,20 @@
 #include "CommandState.h"
 
 #include <QObject>
+#include <functional>
 #include <map>
 
 class QAction;
 class QWidget;
-class CMainFrame;
 
 class CommandActions : public QObject {
     Q_OBJECT
 public:
-    // Window-scope keys are added to window, view-scope keys to viewArea.
-    CommandActions(CMainFrame& frame, QWidget* window, QWidget* viewArea);
+    // run executes a command by id (the main frame's runCommand); taking it
+    // as a function keeps the actions free of the frame, so the ribbon and
+    // its tests build without it. Window-scope keys are added to window,
+    // view-scope keys to viewArea.
+    CommandActions(std::function<void(int)> run, QWidget* window, QWidget* viewArea);
 
     // The action of id; null for an id outside the table.
     QAction* action(int id) const;
@@ -29,6 +32,6 @@ signals:
     void updated(const CommandState& state);
 
 private:
-    CMainFrame& m_frame;
+    std::function<void(int)> m_run;
     std::map<int, QAction*> m_actions;
 };

@@ -51,7 +51,7 @@ CMainFrame::CMainFrame(const QString& workingFile, Prompter& prompter)
     layout->setContentsMargins(0, 0, 0, 0);
     setCentralWidget(m_viewArea);
 
-    m_actions = new CommandActions(*this, this, m_viewArea);
+    m_actions = new CommandActions([this](int id) { runCommand(id); }, this, m_viewArea);
     setVisualStyle(m_style);
     m_ribbon = new Ribbon(*m_actions, this);
     setMenuWidget(m_ribbon);

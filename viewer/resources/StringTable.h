@@ -15,6 +15,11 @@ constexpr int StatusIdle = 57345;
 constexpr int StatusPane2 = 123;
 constexpr int FileViewTitle = 155;
 constexpr int OutputTitle = 157;
+// Texts of the program's own, beyond the resource numbers: the ribbon's
+// application button and the names screen readers give its parts.
+constexpr int ApplicationButton = 60000;
+constexpr int QuickAccessToolbar = 60001;
+constexpr int RibbonName = 60002;
 } // namespace str
 
 // The text of string id, UTF-8; an empty string for an id the table lacks.

@@ -180,6 +180,9 @@ void COrvaneView::runChecks() {
          feRunHolderInterferenceCheck},
     };
     bool alarm[3] = {false, false, false};
+    // The checks compare depths, so they need the depth test whatever the
+    // last frame left switched on.
+    glEnable(GL_DEPTH_TEST);
     for (int i = 0; i < 3; ++i) {
         unsigned int side = 0;
         if (!kChecks[i].pixels(&side) || side == 0) continue;
