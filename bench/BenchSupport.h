@@ -1,16 +1,88 @@
 // Shared pieces of the benchmarks: a console reporter that also remembers
 // each run's rate so the program can print ratios against a baseline that
-// was measured in the same run.
+// was measured in the same run; wall-clock timing; running a call as the
+// first large piece of work of a fresh process, also right after another
+// process has freed a lot of memory.
 #pragma once
 
 #include <benchmark/benchmark.h>
 
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <initializer_list>
 #include <string>
+#include <type_traits>
 
 namespace benchsupport {
+
+// What the user waits for is wall-clock time.
+inline double wallSeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// Runs f in a child process of its own, which exits afterwards, and returns
+// what f returned there (a trivially copyable value, sent back through a
+// pipe); a value-initialised result when the child failed. The store keeps
+// every loaded block for the life of the process, so in one process each
+// further large load writes into memory the process has never had; a fresh
+// process for each call measures every call as the first large piece of
+// work of a newly started viewer, the same each time. Nothing in the parent
+// may hold a thread that the child would need.
+template <class F> auto inFreshProcess(F f) -> decltype(f()) {
+    using Result = decltype(f());
+    static_assert(std::is_trivially_copyable_v<Result>);
+    int fds[2];
+    if (pipe(fds) != 0) return Result{};
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid < 0) {
+        close(fds[0]);
+        close(fds[1]);
+        return Result{};
+    }
+    if (pid == 0) {
+        close(fds[0]);
+        const Result r = f();
+        const ssize_t written = write(fds[1], &r, sizeof r);
+        _exit(written == ssize_t(sizeof r) ? 0 : 1);
+    }
+    close(fds[1]);
+    Result r{};
+    std::size_t got = 0;
+    while (got < sizeof r) {
+        const ssize_t n = read(fds[0], reinterpret_cast<char*>(&r) + got, sizeof r - got);
+        if (n <= 0) break;
+        got += std::size_t(n);
+    }
+    if (got != sizeof r) r = Result{};
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return r;
+}
+
+// A child process that takes `bytes` of fresh memory, writes every page of
+// it and exits: afterwards the system has just had a lot of memory freed,
+// as after the user closed another large program or file. On a virtual
+// machine whose host takes freed guest memory back, the next large block
+// any process touches first has to be backed by the host again.
+inline void freeLotsOfMemory(std::size_t bytes) {
+    inFreshProcess([bytes] {
+        void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED) return false;
+        const long page = sysconf(_SC_PAGESIZE);
+        for (std::size_t i = 0; i < bytes; i += std::size_t(page)) static_cast<volatile char*>(p)[i] = 1;
+        munmap(p, bytes);
+        return true;
+    });
+}
 
 class RateReporter : public benchmark::ConsoleReporter {
 public:

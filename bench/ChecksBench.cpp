@@ -6,7 +6,9 @@
 // of every swept triangle emitted). Rendering runs on Mesa's software
 // renderer in a headless context, whose threads do part of the work, so the
 // figures are wall-clock times. The step should take well under the default
-// trace timer period of 100 ms.
+// trace timer period of 100 ms. The first moving step of a freshly started
+// process, whose rendering sets up the renderer's state, is timed on its
+// own and printed against the steady step.
 #include "BenchSupport.h"
 #include "HeadlessGL.h"
 #include "HeightFieldStl.h"
@@ -110,10 +112,34 @@ BENCHMARK(BM_Step)
     ->UseRealTime()
     ->MinTime(1.0);
 
+// The first two moving steps of a fresh process, the scene loaded untimed.
+struct FirstSteps {
+    double first = 0, second = 0;
+    bool ok = false;
+};
+
+FirstSteps firstStepsInFreshProcess() {
+    return benchsupport::inFreshProcess([] {
+        FirstSteps r;
+        if (!scene().ok) return r;
+        const double w0 = benchsupport::wallSeconds();
+        traceStep(kFrom, kTo);
+        const double w1 = benchsupport::wallSeconds();
+        traceStep(kFrom, kTo);
+        r.second = benchsupport::wallSeconds() - w1;
+        r.first = w1 - w0;
+        r.ok = true;
+        return r;
+    });
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
+    // Before this process starts a renderer of its own: a child process
+    // must not inherit one, whose threads it would not have.
+    const FirstSteps fresh = firstStepsInFreshProcess();
     // The workpiece is written and loaded before anything is timed.
     scene();
     benchsupport::RateReporter reporter;
@@ -127,5 +153,10 @@ int main(int argc, char** argv) {
                     "speed (target: under 100 ms)\n",
                     motion, 1000 / a->second, 1000 / b->second, a->second / b->second);
     }
+    auto steady = reporter.find("BM_Step/moving:1/fast:1");
+    if (fresh.ok && steady != reporter.rates.end())
+        std::printf("first moving step of a fresh process: %.1f ms (the next %.1f ms) = %.2f x the "
+                    "steady step's time\n",
+                    1000 * fresh.first, 1000 * fresh.second, fresh.first * steady->second);
     benchmark::Shutdown();
 }

@@ -1,17 +1,20 @@
-// Reading speed and memory of the NC reader on generated 100 MB programs,
-// against a plain fgets loop over the same file in the same run.
+// Loading a generated 100 MB NC program as the user waits for it: the
+// wall-clock time of dqCreateCLFromNCFile (as the first call of a fresh
+// process, and in this process), against a plain fgets loop over the same
+// file in the same run, with the CPU times of the load and its memory
+// beside it; then the reader alone into a buffer it frees again.
 //
 // The programs look like CAM output: N numbers, rapids, feeds with F words,
 // arcs with I/J, helical arcs with K, comments; the 5-axis variant adds A, B
 // and C to the feed moves. They are written to a temporary file at start-up
 // and removed at the end.
+#include "BenchSupport.h"
 #include "korvex.h"
 #include "machining/NcReader.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,7 +22,6 @@
 #include <time.h>
 #include <random>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -100,13 +102,7 @@ void resetPeakRss() {
     }
 }
 
-double seconds(std::chrono::steady_clock::duration d) {
-    return std::chrono::duration<double>(d).count();
-}
-
-// CPU time of this thread, kernel time (page faults, reads) included. The
-// ratios use it: on a machine shared with other jobs, wall time mostly
-// measures the waiting for a core.
+// CPU time of this thread, kernel time (page faults, reads) included.
 double threadSeconds() {
     timespec t;
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
@@ -124,9 +120,10 @@ double processSeconds() {
 // process's, which is the reader's second thread (nothing else runs here).
 // The longer of the two in a read is its critical path, a lower bound of its
 // wall time on an otherwise idle machine with a core for each thread (on a
-// quiet machine the two agree within a few percent). The ratios use it: on a
-// machine shared with other jobs the wall time mostly measures the waiting
-// for a core. The sum is the work done.
+// quiet machine the two agree within a few percent). The headline figures
+// are wall time, which is what the user waits for; on a machine shared with
+// other jobs they include the waiting for a core, and the CPU figures beside
+// them tell the two apart. The sum is the work done.
 struct LoadTimes {
     double caller = 0, others = 0, critical = 0;
     void add(double thread, double process) {
@@ -138,15 +135,20 @@ struct LoadTimes {
     double total() const { return caller + others; }
 };
 
-double fgetsPass(const std::string& path) {
-    double t0 = threadSeconds();
+// The baseline: its CPU time and its wall time.
+struct Pass {
+    double cpu = 0, wall = 0;
+};
+
+Pass fgetsPass(const std::string& path) {
+    double t0 = threadSeconds(), w0 = benchsupport::wallSeconds();
     std::FILE* f = std::fopen(path.c_str(), "r");
     char buf[256];
     std::size_t sum = 0;
     while (std::fgets(buf, sizeof buf, f)) sum += static_cast<unsigned char>(buf[0]);
     std::fclose(f);
     benchmark::DoNotOptimize(sum);
-    return threadSeconds() - t0;
+    return {threadSeconds() - t0, benchsupport::wallSeconds() - w0};
 }
 
 // What one load measured: CPU times of the calling thread and of the whole
@@ -163,47 +165,25 @@ LoadRun loadOnce(const std::string& path) {
     long rssBefore = procStatusKb("VmRSS:");
     resetPeakRss();
     double progress = 0;
-    auto w0 = std::chrono::steady_clock::now();
+    double w0 = benchsupport::wallSeconds();
     double t0 = threadSeconds(), p0 = processSeconds();
     unsigned tag = dqCreateCLFromNCFile(const_cast<char*>(path.c_str()), &progress);
     r.thread = threadSeconds() - t0;
     r.process = processSeconds() - p0;
-    r.wall = seconds(std::chrono::steady_clock::now() - w0);
+    r.wall = benchsupport::wallSeconds() - w0;
     r.peakKb = procStatusKb("VmHWM:") - rssBefore;
     if (tag) std::memcpy(&r.total, dqGetData(tag), 4);
     r.ok = tag != 0;
     return r;
 }
 
-// The load in a child process of its own, which exits afterwards. The store
-// keeps every loaded buffer for the life of the process, so in one process
-// each further 100 MB load writes into memory the process has never had;
+// The load in a child process of its own (benchsupport::inFreshProcess):
 // on a virtual machine whose host backs guest memory lazily, first touching
-// such memory can cost several times an ordinary page fault (measured here:
-// 40 to 220 ms per 100 MB). A fresh process for each load measures every
-// load as the first large load of a viewer, the same each time.
+// memory the process has never had can cost several times an ordinary page
+// fault (measured here: 40 to 220 ms per 100 MB), and every load of a
+// viewer that was just started is such a load.
 LoadRun loadInChild(const std::string& path) {
-    int fds[2];
-    if (pipe(fds) != 0) return LoadRun();
-    pid_t pid = fork();
-    if (pid < 0) {
-        close(fds[0]);
-        close(fds[1]);
-        return LoadRun();
-    }
-    if (pid == 0) {
-        close(fds[0]);
-        LoadRun r = loadOnce(path);
-        ssize_t written = write(fds[1], &r, sizeof r);
-        _exit(written == ssize_t(sizeof r) ? 0 : 1);
-    }
-    close(fds[1]);
-    LoadRun r;
-    if (read(fds[0], &r, sizeof r) != ssize_t(sizeof r)) r = LoadRun();
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return r;
+    return benchsupport::inFreshProcess([&] { return loadOnce(path); });
 }
 
 // Argument 1: each load in a fresh child process; 0: all loads in this one.
@@ -218,33 +198,35 @@ void loadBench(benchmark::State& state, bool fiveAxis) {
     dqCreateSession();
     fgetsPass(path); // page cache warm for both
 
-    double fgetsTime = 0, fgetsWall = 0, loadWall = 0, peakRatio = 0, sizeRatio = 0;
+    Pass fgets;
+    double loadWall = 0, peakRatio = 0, sizeRatio = 0;
     LoadTimes load;
     for (auto _ : state) {
-        auto f0 = std::chrono::steady_clock::now();
-        fgetsTime += fgetsPass(path);
-        fgetsWall += seconds(std::chrono::steady_clock::now() - f0);
+        Pass p = fgetsPass(path);
+        fgets.cpu += p.cpu;
+        fgets.wall += p.wall;
         LoadRun r = fresh ? loadInChild(path) : loadOnce(path);
         if (!r.ok) {
             state.SkipWithError("the program did not load");
             break;
         }
         loadWall += r.wall;
-        double before = load.critical;
         load.add(r.thread, r.process);
-        state.SetIterationTime(load.critical - before);
+        state.SetIterationTime(r.wall);
         peakRatio = std::max(peakRatio, r.peakKb * 1024.0 / bytes);
         sizeRatio = r.total / bytes;
     }
     double n = double(state.iterations());
     state.counters["file_MB"] = mb;
-    state.counters["fgets_MBps"] = mb * n / fgetsTime;
-    state.counters["load_MBps"] = mb * n / load.critical;
-    state.counters["load_cpu_MBps"] = mb * n / load.total();
-    state.counters["load_wall_MBps"] = mb * n / loadWall;
-    state.counters["load_vs_fgets"] = fgetsTime / load.critical; // target >= 0.5
-    state.counters["wall_vs_fgets_wall"] = fgetsWall / loadWall;
-    state.counters["peak_mem_vs_file"] = peakRatio;                // target <= 3
+    // Wall clock: the load as the user waits for it, against fgets.
+    state.counters["fgets_MBps"] = mb * n / fgets.wall;
+    state.counters["load_MBps"] = mb * n / loadWall;
+    state.counters["load_vs_fgets"] = fgets.wall / loadWall; // target >= 0.5
+    // CPU time beside it: the longer thread's, and the two threads' sum.
+    state.counters["cpu_MBps"] = mb * n / load.critical;
+    state.counters["cpu_vs_fgets_cpu"] = fgets.cpu / load.critical;
+    state.counters["work_MBps"] = mb * n / load.total();
+    state.counters["peak_mem_vs_file"] = peakRatio; // target <= 3
     state.counters["cl_vs_file"] = sizeRatio;
     dqDestroySession();
 }
@@ -267,23 +249,28 @@ void readerBench(benchmark::State& state, bool fiveAxis) {
     const DQ::NcReadPlan plan = state.range(0) ? DQ::NcReadPlan::TwoThreads : DQ::NcReadPlan::OneThread;
     const double start[6] = {0, 0, 100, 0, 0, 0};
     std::free(DQ::readNcFile(path.c_str(), DQ::Resolutions(), start, nullptr, plan).data); // warm
-    double fgetsTime = 0;
+    Pass fgets;
+    double readWall = 0;
     LoadTimes read;
     for (auto _ : state) {
-        fgetsTime += fgetsPass(path);
-        double t0 = threadSeconds(), p0 = processSeconds();
+        Pass pass = fgetsPass(path);
+        fgets.cpu += pass.cpu;
+        fgets.wall += pass.wall;
+        double w0 = benchsupport::wallSeconds(), t0 = threadSeconds(), p0 = processSeconds();
         DQ::ClBufferBlock block = DQ::readNcFile(path.c_str(), DQ::Resolutions(), start, nullptr, plan);
-        double t = threadSeconds() - t0, p = processSeconds() - p0;
-        double before = read.critical;
+        double t = threadSeconds() - t0, p = processSeconds() - p0, w = benchsupport::wallSeconds() - w0;
         read.add(t, p);
-        state.SetIterationTime(read.critical - before);
+        readWall += w;
+        state.SetIterationTime(w);
         std::free(block.data);
     }
     double n = double(state.iterations()), mb = bytes / 1e6;
-    state.counters["fgets_MBps"] = mb * n / fgetsTime;
-    state.counters["read_MBps"] = mb * n / read.critical;
-    state.counters["read_cpu_MBps"] = mb * n / read.total();
-    state.counters["read_vs_fgets"] = fgetsTime / read.critical;
+    state.counters["fgets_MBps"] = mb * n / fgets.wall;
+    state.counters["read_MBps"] = mb * n / readWall;
+    state.counters["read_vs_fgets"] = fgets.wall / readWall;
+    state.counters["cpu_MBps"] = mb * n / read.critical;
+    state.counters["cpu_vs_fgets_cpu"] = fgets.cpu / read.critical;
+    state.counters["work_MBps"] = mb * n / read.total();
 }
 
 void BM_NcLoad3Axis(benchmark::State& state) { loadBench(state, false); }
@@ -304,7 +291,17 @@ BENCHMARK(BM_NcRead5Axis)->Arg(0)->Arg(1)->Iterations(3)->UseManualTime()->Unit(
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    benchsupport::RateReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("\nLoads through dqCreateCLFromNCFile, wall clock (/1 the first call of a fresh "
+                "process, /0 in this process), against fgets wall; CPU beside:\n");
+    for (const char* name : {"BM_NcLoad3Axis/1/", "BM_NcLoad3Axis/0/", "BM_NcLoad5Axis/1/", "BM_NcLoad5Axis/0/"})
+        reporter.printCounters(name, {"load_MBps", "fgets_MBps", "load_vs_fgets", "cpu_MBps",
+                                      "cpu_vs_fgets_cpu", "peak_mem_vs_file"});
+    std::printf("The reader alone (/0 one thread, /1 two):\n");
+    for (const char* name : {"BM_NcRead3Axis/0/", "BM_NcRead3Axis/1/", "BM_NcRead5Axis/0/", "BM_NcRead5Axis/1/"})
+        reporter.printCounters(name, {"read_MBps", "fgets_MBps", "read_vs_fgets", "cpu_MBps",
+                                      "cpu_vs_fgets_cpu"});
     benchmark::Shutdown();
     for (const std::string& f : gFiles)
         if (!f.empty()) std::remove(f.c_str());

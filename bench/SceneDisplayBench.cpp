@@ -120,10 +120,11 @@ void BM_StlList(benchmark::State& state) {
     compileFigure(state, scene().model, scene().meshVertices.size() / 3);
 }
 
-BENCHMARK(BM_PathArrayBaseline)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PathList)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StlArrayBaseline)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StlList)->Unit(benchmark::kMillisecond);
+// Wall clock: llvmpipe does part of the work on threads of its own.
+BENCHMARK(BM_PathArrayBaseline)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PathList)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StlArrayBaseline)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StlList)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -71,7 +71,7 @@ void changes(benchmark::State& state, bool distinct) {
 void BM_SetDataDistinctTags(benchmark::State& state) { changes(state, true); }
 void BM_SetDataOneTag(benchmark::State& state) { changes(state, false); }
 
-BENCHMARK(BM_AddData)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AddData)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SetDataDistinctTags)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SetDataOneTag)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
 

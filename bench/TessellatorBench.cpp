@@ -101,10 +101,10 @@ void BM_CutterPosShift3(benchmark::State& state) {
     dqDestroySession();
 }
 
-BENCHMARK(BM_RingVerticesBaseline)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Revolve)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ForwardTransform);
-BENCHMARK(BM_CutterPosShift3);
+BENCHMARK(BM_RingVerticesBaseline)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Revolve)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ForwardTransform)->UseRealTime();
+BENCHMARK(BM_CutterPosShift3)->UseRealTime();
 
 } // namespace
 

@@ -306,6 +306,16 @@ bool readBinaryStl(const char* path, double fileSize, double* progress, StlBuffe
         std::fclose(f);
         return false;
     }
+    // The hint stays here, unlike in the NC reader: a mesh buffer is twice
+    // the size of its file, so its first touch weighs more than the parsing.
+    // Measured with the STL benchmark (1 000 000 triangles, 96 MB buffer),
+    // each load as the first of a fresh process, also right after another
+    // process had written and freed 4 GB: with huge pages the load took
+    // 45 to 52 ms of CPU, with small pages 70 to 77 ms and up to twice that
+    // in wall time, as the host backs every small page of freed memory on
+    // its own. The slow loads seen without huge pages are that cost of small
+    // pages; the buffer is already allocated once at its exact size, and
+    // faulting it in with one call (MADV_POPULATE_WRITE) saved nothing.
     preferHugePages(buffer, bytes);
     TriangleBufferHeader header{};
     startBounds(header);
