@@ -110,9 +110,10 @@ private slots:
         dqSetToolPosition();
         dqSetMark();
         load({"workpiece.stl", "vise.stl", "mill-5axis.nc"});
+        // Seen from the front, then turned by a middle drag to look down on
+        // the part from the side, as a user would look at it.
         frame().runCommand(cmd::ViewFront);
-        frame().runCommand(cmd::TurnLeft);
-        frame().runCommand(cmd::TurnForward);
+        drag(Qt::MiddleButton, {}, centre(), centre() + QPoint(-120, 60));
         frame().runCommand(cmd::Fit);
         const QImage shot = frame().grab().toImage();
         QVERIFY(shot.save(shotPath(QStringLiteral("main-window-sample-scene.png"))));
@@ -334,6 +335,63 @@ private slots:
         QVERIFY2(red > 200, qPrintable(QStringLiteral("%1 red pixels").arg(red)));
         feEndCLTrace();
         feSetStatusType(0);
+    }
+
+    void keysReachTheirCommands() {
+        startEmpty();
+        load({"workpiece.stl", "vise.stl"});
+        QApplication::setActiveWindow(&frame());
+        view().setFocus();
+        settle();
+        double top[16];
+        std::copy_n(frame().savedOrientation(), 16, top);
+        QTest::keyClick(&view(), Qt::Key_F, Qt::ControlModifier | Qt::AltModifier);
+        settle();
+        QVERIFY2(!sameOrientation(top, frame().savedOrientation()), "Ctrl+Alt+F: front view");
+        QTest::keyClick(&view(), Qt::Key_T, Qt::ControlModifier | Qt::AltModifier);
+        settle();
+        QVERIFY2(sameOrientation(top, frame().savedOrientation()), "Ctrl+Alt+T: top view again");
+        QTest::keyClick(&view(), Qt::Key_Left, Qt::ShiftModifier);
+        settle();
+        QVERIFY2(!sameOrientation(top, frame().savedOrientation()), "Shift+Left turns the screen");
+        // Ctrl+Z undoes the last load.
+        QTest::keyClick(&view(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(countClass(dqCClassStl), 1);
+        QTest::keyClick(&view(), Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(countClass(dqCClassStl), 2);
+    }
+
+    void splitViewsShowTheSceneFromFourSides() {
+        startEmpty();
+        load({"workpiece.stl", "vise.stl"});
+        frame().runCommand(cmd::SplitView);
+        QCOMPARE(frame().views().size(), 4);
+        settle(200);
+        QList<QImage> frames;
+        for (COrvaneView* v : frame().views()) {
+            frames << viewImage(*v);
+            // The display lists are shared: every view draws the models.
+            QVERIFY2(colourCount(frames.back()) > 10, "each view shows the scene");
+        }
+        // The others start as right, front and top views: all different.
+        for (int i = 1; i < 4; ++i)
+            for (int j = i + 1; j < 4; ++j)
+                QVERIFY2(changedPixels(frames[i], frames[j]) > 1000, "the views look from other sides");
+        QVERIFY(frame().grab().save(shotPath(QStringLiteral("main-window-split.png"))));
+        frame().runCommand(cmd::SplitView);
+        QCOMPARE(frame().views().size(), 1);
+        QVERIFY(colourCount(viewImage()) > 10);
+    }
+
+    void stylesSwitchAtOnceBetweenDarkAndLight() {
+        frame().runCommand(216);
+        const int dark = QApplication::palette().color(QPalette::Window).lightness();
+        frame().runCommand(211);
+        const int light = QApplication::palette().color(QPalette::Window).lightness();
+        QVERIFY2(dark < 100 && light > 200, "216 is dark, 211 light");
+        QCOMPARE(frame().commandState().style, 211);
+        QVERIFY(frame().grab().save(shotPath(QStringLiteral("main-window-light-style.png"))));
+        frame().runCommand(216);
     }
 
     void printingToAPdfPutsTheSceneOnThePage() {
