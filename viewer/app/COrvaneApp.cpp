@@ -60,11 +60,7 @@ bool COrvaneApp::initInstance() {
 }
 
 void COrvaneApp::openStartFiles(const QStringList& files) {
-    if (!m_frame || files.isEmpty()) return;
-    if (files.size() == 1)
-        m_frame->document().openDocument(files.first());
-    else
-        m_frame->document().importFiles(files);
+    if (m_frame) m_frame->openDroppedFiles(files);
 }
 
 void COrvaneApp::closeMainFrame() {

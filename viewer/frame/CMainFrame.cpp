@@ -409,9 +409,13 @@ void CMainFrame::dropEvent(QDropEvent* event) {
         if (url.isLocalFile()) files << url.toLocalFile();
     if (files.isEmpty()) return;
     event->acceptProposedAction();
+    openDroppedFiles(files);
+}
+
+void CMainFrame::openDroppedFiles(const QStringList& files) {
     // One file opens; several are imported.
     if (files.size() == 1)
         m_document->openDocument(files.first());
-    else
+    else if (!files.isEmpty())
         m_document->importFiles(files);
 }

@@ -88,6 +88,8 @@ public:
     // reports a failure in the output pane and the status bar.
     void loadFile(const QString& name);
     void cancelJobs();
+    // Files dropped on the window: one opens, several are imported.
+    void openDroppedFiles(const QStringList& files);
     double* progress() { return &m_progress; }
     QStringList recentFiles() const { return m_recentFiles; }
     void addRecentFile(const QString& name);

@@ -171,6 +171,44 @@ private slots:
         QCOMPARE(countClass(dqCClassClPath), 1);
     }
 
+    void droppedOrNamedFilesOpenOneAndImportSeveral() {
+        startEmpty();
+        auto drop = [](const QStringList& files) { frame().openDroppedFiles(files); };
+        drop({sample("pocket.nc")});
+        QCOMPARE(countClass(dqCClassClPath), 1);
+        prompter().yesNo = {false};
+        drop({sample("workpiece.stl"), sample("vise.stl")});
+        // An import asks, like Open, before it would clear a scene with history.
+        QCOMPARE(prompter().questions.size(), 1);
+        QCOMPARE(countClass(dqCClassStl), 2);
+        QCOMPARE(countClass(dqCClassClPath), 1);
+    }
+
+    void settingsListsSetTheirStatusAndGiveItBack() {
+        startEmpty();
+        const int lists[] = {cmd::ListInputFiles, cmd::ListInitialShapes, cmd::ListInitialPaths,
+                             cmd::ListParts, cmd::ListTrace, cmd::ListOther};
+        for (int list : lists) {
+            QVERIFY(frame().runCommand(list));
+            QCOMPARE(feGetStatusType(), 0);
+        }
+        // Only while idle: during a trace they do nothing.
+        feSetStatusType(1);
+        QVERIFY(!frame().runCommand(cmd::ListTrace));
+        QCOMPARE(feGetStatusType(), 1);
+        feSetStatusType(0);
+    }
+
+    void helpShowsWhatTheMouseAndKeysDo() {
+        QVERIFY(frame().runCommand(cmd::Help));
+        settle();
+        QWidget* help = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QStringLiteral("helpWindow") && w->isVisible()) help = w;
+        QVERIFY(help);
+        help->close();
+    }
+
     void aFileOfUnknownTypeIsReportedNotIgnored() {
         startEmpty();
         const QString odd = m_dir.filePath(QStringLiteral("notes.qqq"));
