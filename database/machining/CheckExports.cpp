@@ -5,6 +5,7 @@
 #include "machining/DepthCompare.h"
 #include "machining/InterferenceModel.h"
 #include "machining/ToolPart.h"
+#include "shapes/GlGuards.h"
 
 #include <GL/gl.h>
 
@@ -18,16 +19,15 @@ namespace {
 class CheckDepthState {
 public:
     CheckDepthState() {
-        glPushAttrib(GL_ENABLE_BIT | GL_DEPTH_BUFFER_BIT | GL_TRANSFORM_BIT);
         glEnable(GL_DEPTH_TEST);
         glDisable(GL_CULL_FACE);
         glDepthFunc(GL_LESS);
         glDepthMask(GL_TRUE);
         glClearDepth(1.0);
     }
-    ~CheckDepthState() { glPopAttrib(); }
-    CheckDepthState(const CheckDepthState&) = delete;
-    CheckDepthState& operator=(const CheckDepthState&) = delete;
+
+private:
+    AttribGuard saved_{GL_ENABLE_BIT | GL_DEPTH_BUFFER_BIT | GL_TRANSFORM_BIT};
 };
 
 bool pixelQuery(CheckKind kind, unsigned* n) {
@@ -39,48 +39,34 @@ bool pixelQuery(CheckKind kind, unsigned* n) {
 void prepare(CheckKind kind, const double* from, const double* to) {
     if (!from || !to) return;
     const CheckRegion region = checkRegion(kind);
-    CheckDepthState state;
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
+    const CheckDepthState state;
+    const MatrixGuard projection(GL_PROJECTION);
     loadCheckProjection(region);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
+    const MatrixGuard modelView(GL_MODELVIEW);
     glLoadIdentity();
     createInterferenceModel(from, to);
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
 }
 
 bool run(CheckKind kind) {
     GLint viewport[4];
     glGetIntegerv(GL_VIEWPORT, viewport);
     const CheckRegion region = checkRegion(kind);
-    CheckDepthState state;
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
+    const CheckDepthState state;
+    const MatrixGuard projection(GL_PROJECTION);
     loadCheckProjection(region);
 
     const DepthBuffer model(viewport, 0);
     glFlush();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
-    glTranslated(0, 0, region.z0);
-    drawToolPart(kind);
-    glPopMatrix();
-    if (!model.data()) {
-        glMatrixMode(GL_PROJECTION);
-        glPopMatrix();
-        return false;
+    {
+        const MatrixGuard modelView(GL_MODELVIEW);
+        glLoadIdentity();
+        glTranslated(0, 0, region.z0);
+        drawToolPart(kind);
     }
+    if (!model.data()) return false;
     const DepthBuffer tool(viewport, 1);
     glFlush();
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-
     if (!tool.data()) return false;
     return depthsMeet(model.data(), tool.data(), std::size_t(viewport[2]) * viewport[3]);
 }

@@ -1,5 +1,8 @@
-// dqDrawCL: the passes of a CL path drawing over the one walk of its CL
-// buffer, between the trace cursor's offsets.
+// dqDrawCL: the passes of a CL path drawing (strips, tool axes, rapids, end
+// points, markers), each a walk of its own over the CL buffer between the
+// trace cursor's offsets. OpenGL draws one primitive at a time, each pass
+// in its colour, so passes sharing one walk would have to hold every vertex
+// of the path until it ended; each pass walks again instead.
 #include "korvex.h"
 #include "machining/ClDrawPass.h"
 #include "machining/ClWalk.h"

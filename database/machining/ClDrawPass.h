@@ -1,5 +1,5 @@
-// One pass of the CL path drawing: a visitor of the one walk over the CL
-// buffer that draws what its pass is for (line strips, end points,
+// One pass of the CL path drawing: a visitor of a walk over the CL buffer
+// (each pass walks it anew) that draws what its pass is for (line strips, end points,
 // tool-axis vectors or markers) for the moves its filter lets through.
 #pragma once
 

@@ -60,23 +60,40 @@ void ClMarkers::feed(const ClPose6& pose) {
     frame_.point(pose, point);
     double dp[3];
     for (int i = 0; i < 3; ++i) dp[i] = point[i] - lastPoint_[i];
+    if (s_.switches[kSwitchPlane]) markPlaneCrossing(point, dp);
 
-    if (s_.switches[kSwitchPlane]) {
-        const double across = dot(normal_, dp);
-        if (std::fabs(across) <= kTiny) {
-            if (std::fabs(dot(normal_, point) - planeOffset_) <= kTiny) {
-                mark(lastPoint_);
-                mark(point);
-            }
-        } else {
-            const double t = (planeOffset_ - dot(normal_, lastPoint_)) / across;
-            if (t > 0 && t < 1) markBetween(lastPoint_, point, t);
-        }
-    }
-
-    // Sub-steps no larger than a rotary step, so a swing that goes out and
-    // back within one pose step still shows its parts.
     double dAngle[3];
+    const unsigned n = subStepCount(pose, dAngle);
+    const AxisLimits limits = axisLimits(std::sqrt(dot(dp, dp)) / n);
+    for (unsigned j = 1; j <= n; ++j) {
+        ClPose6 sub;
+        const double f = double(j) / n;
+        for (int i = 0; i < 3; ++i) sub.v[i] = last_.v[i] + (pose.v[i] - last_.v[i]) * f;
+        for (int i = 0; i < 3; ++i) sub.v[3 + i] = last_.v[3 + i] + dAngle[i] * f;
+        subStep(sub, point, limits, j, n);
+    }
+    last_ = pose;
+    for (int i = 0; i < 6; ++i) lastPoint_[i] = point[i];
+    ++poses_;
+}
+
+void ClMarkers::markPlaneCrossing(const double* point, const double* dp) {
+    const double across = dot(normal_, dp);
+    if (std::fabs(across) <= kTiny) {
+        // Along the plane: marked at both ends when it lies in it.
+        if (std::fabs(dot(normal_, point) - planeOffset_) <= kTiny) {
+            mark(lastPoint_);
+            mark(point);
+        }
+    } else {
+        const double t = (planeOffset_ - dot(normal_, lastPoint_)) / across;
+        if (t > 0 && t < 1) markBetween(lastPoint_, point, t);
+    }
+}
+
+// Sub-steps no larger than a rotary step, so a swing that goes out and back
+// within one pose step still shows its parts.
+unsigned ClMarkers::subStepCount(const ClPose6& pose, double* dAngle) const {
     const double rotaryStep = s_.params[kParamRotaryStep];
     unsigned n = 1;
     for (int i = 0; i < 3; ++i) {
@@ -88,54 +105,58 @@ void ClMarkers::feed(const ClPose6& pose) {
                                      : 1;
         n = std::max(n, k);
     }
-    const double travel = std::sqrt(dot(dp, dp)) / n;
-    const double littleLinear = s_.params[kParamLittleLinear] * travel;
-    const double littleRotary = s_.params[kParamLittleRotary] * travel;
-    const double muchLinear = s_.params[kParamMuchLinear] * travel;
-    const double muchRotary = s_.params[kParamMuchRotary] * travel;
+    return n;
+}
 
-    for (unsigned j = 1; j <= n; ++j) {
-        ClPose6 sub;
-        const double f = double(j) / n;
-        for (int i = 0; i < 3; ++i) sub.v[i] = last_.v[i] + (pose.v[i] - last_.v[i]) * f;
-        for (int i = 0; i < 3; ++i) sub.v[3 + i] = last_.v[3 + i] + dAngle[i] * f;
-        double values[6], delta[6];
-        frame_.axisValues(sub, values);
-        for (int i = 0; i < 6; ++i) delta[i] = values[i] - lastValues_[i];
-        for (int i = 3; i < 6; ++i) delta[i] = shortRadians(delta[i]);
-        linearTravel_ += std::sqrt(dot(delta, delta));
-        rotaryTravel_ += std::sqrt(dot(delta + 3, delta + 3));
+ClMarkers::AxisLimits ClMarkers::axisLimits(double travel) const {
+    return {s_.params[kParamLittleLinear] * travel, s_.params[kParamLittleRotary] * travel,
+            s_.params[kParamMuchLinear] * travel, s_.params[kParamMuchRotary] * travel};
+}
 
-        bool little = false, much = false;
-        if (s_.switches[kSwitchTooLittle]) {
-            for (int i = 0; i < 6; ++i) {
-                const double size = std::fabs(delta[i]);
-                little = little || (size >= kTiny && size < (i < 3 ? littleLinear : littleRotary));
-            }
-        }
-        if (s_.switches[kSwitchTooMuch] && !little) {
-            for (int i = 0; i < 6; ++i)
-                much = much || std::fabs(delta[i]) > (i < 3 ? muchLinear : muchRotary);
-        }
-        if (little || much) markBetween(lastPoint_, point, (j - 0.5) / n);
+void ClMarkers::subStep(const ClPose6& sub, const double* point, const AxisLimits& limits,
+                        unsigned j, unsigned n) {
+    double values[6], delta[6];
+    frame_.axisValues(sub, values);
+    for (int i = 0; i < 6; ++i) delta[i] = values[i] - lastValues_[i];
+    for (int i = 3; i < 6; ++i) delta[i] = shortRadians(delta[i]);
+    linearTravel_ += std::sqrt(dot(delta, delta));
+    rotaryTravel_ += std::sqrt(dot(delta + 3, delta + 3));
 
-        if (s_.switches[kSwitchReversal] && subSteps_ >= 1) {
-            bool reversed = false;
-            for (int i = 0; i < 6; ++i) {
-                reversed = reversed || (delta[i] * lastDelta_[i] < 1e-12 &&
-                                        (std::fabs(delta[i]) > kTiny || std::fabs(lastDelta_[i]) > kTiny));
-            }
-            if (reversed) markBetween(lastPoint_, point, (j - 1.0) / n);
-        }
-        for (int i = 0; i < 6; ++i) {
-            lastDelta_[i] = delta[i];
-            lastValues_[i] = values[i];
-        }
-        ++subSteps_;
+    if (creepsOrRaces(delta, limits)) markBetween(lastPoint_, point, (j - 0.5) / n);
+    if (s_.switches[kSwitchReversal] && subSteps_ >= 1 && reverses(delta))
+        markBetween(lastPoint_, point, (j - 1.0) / n);
+    for (int i = 0; i < 6; ++i) {
+        lastDelta_[i] = delta[i];
+        lastValues_[i] = values[i];
     }
-    last_ = pose;
-    for (int i = 0; i < 6; ++i) lastPoint_[i] = point[i];
-    ++poses_;
+    ++subSteps_;
+}
+
+// An axis that creeps or races in the sub-step; either gives it one mark,
+// at its middle.
+bool ClMarkers::creepsOrRaces(const double* delta, const AxisLimits& limits) const {
+    if (s_.switches[kSwitchTooLittle]) {
+        for (int i = 0; i < 6; ++i) {
+            const double size = std::fabs(delta[i]);
+            if (size >= kTiny && size < (i < 3 ? limits.littleLinear : limits.littleRotary))
+                return true;
+        }
+    }
+    if (s_.switches[kSwitchTooMuch]) {
+        for (int i = 0; i < 6; ++i)
+            if (std::fabs(delta[i]) > (i < 3 ? limits.muchLinear : limits.muchRotary)) return true;
+    }
+    return false;
+}
+
+// An axis that turns back, or stops or starts, against the sub-step before.
+bool ClMarkers::reverses(const double* delta) const {
+    for (int i = 0; i < 6; ++i) {
+        if (delta[i] * lastDelta_[i] < 1e-12 &&
+            (std::fabs(delta[i]) > kTiny || std::fabs(lastDelta_[i]) > kTiny))
+            return true;
+    }
+    return false;
 }
 
 void ClMarkers::endMove() {

@@ -31,8 +31,25 @@ public:
     void stop() { running_ = false; }
 
 private:
+    // The axis changes of a sub-step below which an axis creeps and above
+    // which it races, for the tool's travel in that sub-step.
+    struct AxisLimits {
+        double littleLinear, littleRotary, muchLinear, muchRotary;
+    };
+
     void mark(const double* p);
     void markBetween(const double* a, const double* b, double f);
+    // The steps of feed: the plane-crossing mark between the last drawn
+    // point and point (dp apart), how many sub-steps the rotary axes need
+    // (their short-way changes into dAngle), and sub-step j of n at the
+    // interpolated pose sub, judged against the limits.
+    void markPlaneCrossing(const double* point, const double* dp);
+    unsigned subStepCount(const ClPose6& pose, double* dAngle) const;
+    AxisLimits axisLimits(double travel) const;
+    void subStep(const ClPose6& sub, const double* point, const AxisLimits& limits, unsigned j,
+                 unsigned n);
+    bool creepsOrRaces(const double* delta, const AxisLimits& limits) const;
+    bool reverses(const double* delta) const;
 
     const ClDrawSettings& s_;
     const ClDrawFrame& frame_;

@@ -1,4 +1,5 @@
 #include "machining/DepthCompare.h"
+#include "shapes/GlGuards.h"
 
 #include <GL/gl.h>
 
@@ -40,13 +41,12 @@ DepthBuffer::DepthBuffer(const int* vp, unsigned slot) {
     }
     if (!data_) return;
     // Tightly packed rows whatever pixel packing the caller has set.
-    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+    const ClientAttribGuard pixelStore(GL_CLIENT_PIXEL_STORE_BIT);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glPixelStorei(GL_PACK_ROW_LENGTH, 0);
     glPixelStorei(GL_PACK_SKIP_ROWS, 0);
     glPixelStorei(GL_PACK_SKIP_PIXELS, 0);
     glReadPixels(vp[0], vp[1], vp[2], vp[3], GL_DEPTH_COMPONENT, GL_FLOAT, data_);
-    glPopClientAttrib();
 }
 
 } // namespace DQ

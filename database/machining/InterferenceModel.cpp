@@ -3,6 +3,7 @@
 #include "korvex.h"
 #include "machining/MachineTable.h"
 #include "shapes/FigureData.h"
+#include "shapes/GlGuards.h"
 #include "store/Session.h"
 
 #include <GL/gl.h>
@@ -38,7 +39,7 @@ StateMatrices stateMatrices() {
         s.chain = machine->count > 6 ? 6 : machine->count;
         for (unsigned k = 0; k < s.chain; ++k) order[k] = machine->order[k];
     }
-    glPushMatrix();
+    const MatrixGuard modelView(GL_MODELVIEW);
     for (unsigned k = 0; k < s.chain; ++k) dqDrawRevAxis(axisTagAt(order[k]));
     for (unsigned k = 0; k < s.chain; ++k) dqDrawTranslateAxis(axisTagAt(order[k]));
     glGetDoublev(GL_MODELVIEW_MATRIX, s.view);
@@ -48,7 +49,6 @@ StateMatrices stateMatrices() {
         dqDrawAxis(axisTagAt(order[k]));
         glGetDoublev(GL_MODELVIEW_MATRIX, s.mounted[k]);
     }
-    glPopMatrix();
     return s;
 }
 
@@ -97,10 +97,9 @@ void createInterferenceModel(const double* from, const double* to) {
         const DrawOperation draw = modelDraw(dqGetClass(tag));
         if (!draw || !shownInScene(tag)) continue;
         std::memcpy(gl.referenceMatrix, figureMatrix(before, tag), sizeof gl.referenceMatrix);
-        glPushMatrix();
+        const MatrixGuard modelView(GL_MODELVIEW);
         glLoadMatrixd(figureMatrix(after, tag));
         draw(tag, 0, gl);
-        glPopMatrix();
     }
     // The session's context serves the display lists too; leave it as the
     // caller had it.

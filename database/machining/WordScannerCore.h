@@ -294,132 +294,129 @@ template <const std::array<unsigned char, 256>* kValued = nullptr>
 }
 #endif
 
-// With kFast false only the general loop runs: the reference that the fast
-// path is checked against in the tests and the fuzz target.
-// kPadded: at least kPadding readable bytes follow line[length - 1].
-// kTerminated (implies kPadded): line[length - 1] is the newline that ends the
-// line, so no scan can run past it and the fast path needs no bounds checks.
-// kValued, when given, holds a non-zero entry for every address whose value
-// the caller uses; words at other addresses (N, F, M... for the path) are
-// still checked and skipped, but the terminated fast path leaves their raw
-// value and counts 0 instead of computing them.
-template <bool kFast = true, bool kPadded = false, bool kTerminated = false,
-          const std::array<unsigned char, 256>* kValued = nullptr>
-[[gnu::always_inline]] inline ScanStatus scanWord(const char* line, std::size_t length, std::size_t& pos,
-                           const Resolutions& res, NcWord& word) {
-    const auto* s = reinterpret_cast<const unsigned char*>(line);
-    std::size_t i = pos;
-    unsigned char address = 0;
-    bool atAddress = false;
-    if constexpr (kFast && kTerminated) {
-        // Nearly every word starts right at its address character.
-        if (kClass[s[i]] == kOther) {
-#if defined(__SSE2__)
-            if (const unsigned next = readCommonWord<kValued>(s + i, res, word)) {
-                pos = i + next;
-                return kScanWord;
-            }
-#endif
-            address = s[i++];
-            atAddress = true;
-        }
-    }
-    while (!atAddress) {
-        if (i >= length) {
-            pos = i;
-            return kScanEndOfLine;
-        }
+// Finds the address of the word at or after line[i], past blanks and
+// comments: kScanWord with address set and i just past it, or the status
+// that ends the scan, i where it stopped.
+[[gnu::always_inline]] inline ScanStatus findAddress(const unsigned char* s, std::size_t length,
+                                                     std::size_t& i, unsigned char& address) {
+    while (i < length) {
         switch (kClass[s[i]]) {
         case kBlank: ++i; continue;
         case kOpen:
-            if (!skipComment(s, length, i)) {
-                pos = i;
-                return kScanOpenComment;
-            }
+            if (!skipComment(s, length, i)) return kScanOpenComment;
             continue;
-        case kEnd: pos = i; return kScanEndOfLine;
-        case kMinus: pos = i; return kScanMisplacedMinus;
-        case kDot: pos = i; return kScanMisplacedDot;
-        case kDigit: pos = i; return kScanDigitFirst;
-        default: address = s[i++]; break;
+        case kEnd: return kScanEndOfLine;
+        case kMinus: return kScanMisplacedMinus;
+        case kDot: return kScanMisplacedDot;
+        case kDigit: return kScanDigitFirst;
+        default: address = s[i++]; return kScanWord;
         }
-        break;
     }
+    return kScanEndOfLine;
+}
 
+// The parts of a word's number, as the fast readers below find them.
+struct PlainNumber {
+    std::size_t end; // where the next word (or the end of the line) starts
+    bool minus;
+    bool dot;
+    std::uint64_t raw; // the digits as one integer, the point ignored
+    int fraction;      // digits after the point
+};
+
+// The fast readers of the number of a word from line[i], just past its
+// address. Nearly every number is [-]digits[.digits] followed by blanks and
+// the next address: they read that shape with tight loops and no
+// per-character class dispatch, and return false for anything else (a
+// comment, a blank inside the number, too many digits, a misplaced sign),
+// which is left to the general loop of scanWord. There is one for each
+// thing the caller can promise about the line.
+
+// The line ends with its newline and has kPadding bytes after it. Every
+// byte read lies at or before the newline (a digit run stops there) or in
+// the padding after it; bytes past the newline are never used. Fewer than 8
+// digits on each side of the point.
+[[gnu::always_inline]] inline bool readNumberTerminated(const unsigned char* s, std::size_t i,
+                                                        PlainNumber& number) {
+    std::size_t j = i;
+    bool m = s[j] == '-';
+    j += m;
+    std::uint64_t v = load64(s + j);
+    unsigned n1 = leadingDigits(v);
+    j += n1;
+    bool d = s[j] == '.';
+    j += d;
+    std::uint64_t w = d ? load64(s + j) : 0;
+    unsigned n2 = d ? leadingDigits(w) : 0;
+    j += n2;
+    j += s[j] == ' ';
+    unsigned next = kClass[s[j]];
+    if (!(n1 < 8 && n2 < 8 && (next == kOther || next == kEnd))) return false;
+    number = PlainNumber{j, m, d, numberValue(v, n1, w, n2), int(n2)};
+    return true;
+}
+
+// kPadding readable bytes follow the line, which may end without a newline:
+// digits past its end are read but not taken. Fewer than 8 digits on each
+// side of the point.
+[[gnu::always_inline]] inline bool readNumberPadded(const unsigned char* s, std::size_t length,
+                                                    std::size_t i, PlainNumber& number) {
+    std::size_t j = i;
+    bool m = j < length && s[j] == '-';
+    j += m;
+    std::size_t room = length > j ? length - j : 0; // digits past the line are not ours
+    unsigned n1 = leadingDigits(load64(s + j));
+    n1 = n1 < room ? n1 : unsigned(room);
+    std::uint64_t r = digitsValue(load64(s + j), n1);
+    j += n1;
+    bool d = j < length && s[j] == '.';
+    j += d;
+    room = length > j ? length - j : 0;
+    unsigned n2 = d ? leadingDigits(load64(s + j)) : 0;
+    n2 = n2 < room ? n2 : unsigned(room);
+    r = r * kPow10[n2] + digitsValue(load64(s + j), n2);
+    j += n2;
+    j += j < length && s[j] == ' ';
+    if (!(n1 < 8 && n2 < 8 && (j >= length || kClass[s[j]] == kOther || kClass[s[j]] == kEnd)))
+        return false;
+    number = PlainNumber{j, m, d, r, int(n2)};
+    return true;
+}
+
+// Nothing is known past the line: a byte at a time, up to 18 digits.
+[[gnu::always_inline]] inline bool readNumberBytewise(const unsigned char* s, std::size_t length,
+                                                      std::size_t i, PlainNumber& number) {
+    std::size_t j = i;
+    bool m = j < length && s[j] == '-';
+    j += m;
+    std::size_t first = j;
+    std::uint64_t r = 0;
+    while (j < length && unsigned(s[j] - '0') <= 9) r = r * 10 + unsigned(s[j++] - '0');
+    std::size_t n = j - first;
+    bool d = j < length && s[j] == '.';
+    int f = 0;
+    if (d) {
+        std::size_t fs = ++j;
+        while (j < length && unsigned(s[j] - '0') <= 9) r = r * 10 + unsigned(s[j++] - '0');
+        f = int(j - fs);
+        n += std::size_t(f);
+    }
+    while (j < length && s[j] == ' ') ++j;
+    if (!(n <= 18 && (j >= length || kClass[s[j]] == kOther || kClass[s[j]] == kEnd))) return false;
+    number = PlainNumber{j, m, d, r, f};
+    return true;
+}
+
+// The general reading of a word's number from line[i], just past its
+// address, to the next address or the end of the line: every shape, with
+// comments and blanks anywhere, signs and points checked, digits past 64
+// bits saturated. The reference behaviour that the fast readers agree with.
+[[gnu::always_inline]] inline ScanStatus readNumberGeneral(const unsigned char* s, std::size_t length, std::size_t& pos,
+                                    std::size_t i, unsigned char address, const Resolutions& res,
+                                    NcWord& word) {
     bool minus = false, dot = false, digits = false, full = false;
     std::uint64_t raw = 0;
     int fraction = 0;
-
-    // Nearly every word is [-]digits[.digits] followed by blanks and the next
-    // address: read that shape with tight loops and no per-character class
-    // dispatch. Anything else (a comment, a blank inside the number, more
-    // than 18 digits, a misplaced sign) is left to the general loop below,
-    // which starts over from the address and is the reference behaviour.
-    if constexpr (kFast && kTerminated) {
-        // Every byte read lies at or before the newline (a digit run stops
-        // there) or in the padding after it; bytes past the newline are
-        // never used.
-        std::size_t j = i;
-        bool m = s[j] == '-';
-        j += m;
-        std::uint64_t v = load64(s + j);
-        unsigned n1 = leadingDigits(v);
-        j += n1;
-        bool d = s[j] == '.';
-        j += d;
-        std::uint64_t w = d ? load64(s + j) : 0;
-        unsigned n2 = d ? leadingDigits(w) : 0;
-        j += n2;
-        j += s[j] == ' ';
-        unsigned next = kClass[s[j]];
-        if (n1 < 8 && n2 < 8 && (next == kOther || next == kEnd)) {
-            pos = j;
-            return finishWord(address, m, d, numberValue(v, n1, w, n2), int(n2), res, word);
-        }
-    } else if constexpr (kFast && kPadded) {
-        std::size_t j = i;
-        bool m = j < length && s[j] == '-';
-        j += m;
-        std::size_t room = length > j ? length - j : 0; // digits past the line are not ours
-        unsigned n1 = leadingDigits(load64(s + j));
-        n1 = n1 < room ? n1 : unsigned(room);
-        std::uint64_t r = digitsValue(load64(s + j), n1);
-        j += n1;
-        bool d = j < length && s[j] == '.';
-        j += d;
-        room = length > j ? length - j : 0;
-        unsigned n2 = d ? leadingDigits(load64(s + j)) : 0;
-        n2 = n2 < room ? n2 : unsigned(room);
-        r = r * kPow10[n2] + digitsValue(load64(s + j), n2);
-        j += n2;
-        j += j < length && s[j] == ' ';
-        if (n1 < 8 && n2 < 8 && (j >= length || kClass[s[j]] == kOther || kClass[s[j]] == kEnd)) {
-            pos = j;
-            return finishWord(address, m, d, r, int(n2), res, word);
-        }
-    } else if constexpr (kFast) {
-        std::size_t j = i;
-        bool m = j < length && s[j] == '-';
-        j += m;
-        std::size_t first = j;
-        std::uint64_t r = 0;
-        while (j < length && unsigned(s[j] - '0') <= 9) r = r * 10 + unsigned(s[j++] - '0');
-        std::size_t n = j - first;
-        bool d = j < length && s[j] == '.';
-        int f = 0;
-        if (d) {
-            std::size_t fs = ++j;
-            while (j < length && unsigned(s[j] - '0') <= 9) r = r * 10 + unsigned(s[j++] - '0');
-            f = int(j - fs);
-            n += std::size_t(f);
-        }
-        while (j < length && s[j] == ' ') ++j;
-        if (n <= 18 && (j >= length || kClass[s[j]] == kOther || kClass[s[j]] == kEnd)) {
-            pos = j;
-            return finishWord(address, m, d, r, f, res, word);
-        }
-    }
-
     while (i < length) {
         unsigned char c = s[i];
         unsigned cls = kClass[c];
@@ -466,6 +463,64 @@ template <bool kFast = true, bool kPadded = false, bool kTerminated = false,
     }
     pos = i;
     return finishWord(address, minus, dot, raw, fraction, res, word);
+}
+
+// With kFast false only the general loop runs: the reference that the fast
+// path is checked against in the tests and the fuzz target.
+// kPadded: at least kPadding readable bytes follow line[length - 1].
+// kTerminated (implies kPadded): line[length - 1] is the newline that ends the
+// line, so no scan can run past it and the fast path needs no bounds checks.
+// kValued, when given, holds a non-zero entry for every address whose value
+// the caller uses; words at other addresses (N, F, M... for the path) are
+// still checked and skipped, but the terminated fast path leaves their raw
+// value and counts 0 instead of computing them.
+//
+// The steps: a word of the common shape read whole where the line allows
+// it; else the address found, the number read by the fastest reader the
+// line allows, and when that declines, by the general loop.
+template <bool kFast = true, bool kPadded = false, bool kTerminated = false,
+          const std::array<unsigned char, 256>* kValued = nullptr>
+[[gnu::always_inline]] inline ScanStatus scanWord(const char* line, std::size_t length, std::size_t& pos,
+                           const Resolutions& res, NcWord& word) {
+    const auto* s = reinterpret_cast<const unsigned char*>(line);
+    std::size_t i = pos;
+    unsigned char address = 0;
+    bool atAddress = false;
+    if constexpr (kFast && kTerminated) {
+        // Nearly every word starts right at its address character.
+        if (kClass[s[i]] == kOther) {
+#if defined(__SSE2__)
+            if (const unsigned next = readCommonWord<kValued>(s + i, res, word)) {
+                pos = i + next;
+                return kScanWord;
+            }
+#endif
+            address = s[i++];
+            atAddress = true;
+        }
+    }
+    if (!atAddress) {
+        if (const ScanStatus status = findAddress(s, length, i, address); status != kScanWord) {
+            pos = i;
+            return status;
+        }
+    }
+
+    if constexpr (kFast) {
+        PlainNumber n;
+        bool read;
+        if constexpr (kTerminated)
+            read = readNumberTerminated(s, i, n);
+        else if constexpr (kPadded)
+            read = readNumberPadded(s, length, i, n);
+        else
+            read = readNumberBytewise(s, length, i, n);
+        if (read) {
+            pos = n.end;
+            return finishWord(address, n.minus, n.dot, n.raw, n.fraction, res, word);
+        }
+    }
+    return readNumberGeneral(s, length, pos, i, address, res, word);
 }
 
 } // namespace DQ::scan

@@ -2,6 +2,7 @@
 
 #include "machining/MachineTable.h"
 #include "shapes/FigureData.h"
+#include "shapes/GlGuards.h"
 #include "shapes/SelectType.h"
 #include "store/Session.h"
 
@@ -139,8 +140,10 @@ void compileSceneList() {
     const unsigned highest = dqGetHighestTag();
     ListCompiler list(kSceneList);
     glBlendFunc(GL_SRC_ALPHA, GL_ZERO);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
+    // Closed before the list ends. The list is compiled with the model-view
+    // mode selected (see bringListsUpToDate), so it leaves that mode
+    // selected, as it always has.
+    const MatrixGuard modelView(GL_MODELVIEW);
     if (unsigned view = viewListName()) glCallList(view);
     glLineWidth(static_cast<GLfloat>(sessionReal(12, 1.0)));
     glPointSize(static_cast<GLfloat>(sessionReal(13, 3.0)));
@@ -169,7 +172,6 @@ void compileSceneList() {
         if (!isHiddenCode(colorState(t, 0, &c)) && !opaque(c)) glCallList(t);
     }
     glDepthMask(GL_TRUE);
-    glPopMatrix();
 }
 
 void bringListsUpToDate() {

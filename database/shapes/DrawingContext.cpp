@@ -1,6 +1,7 @@
 // gqCOpenGL: the one path from figure code to OpenGL, with its measuring
 // and sweeping modes.
 #include "korvex.h"
+#include "shapes/GlGuards.h"
 #include "shapes/Placement.h"
 #include "shapes/SweepPath.h"
 #include "shapes/TriangleBuffer.h"
@@ -442,6 +443,11 @@ void gqCOpenGL::Color(const float* rgba) {
     if (rgba) glColor4fv(rgba);
 }
 
+// PushCallList and PopMatrix are the two halves of an exported bracket that
+// figure code, ours and plug-ins', opens and closes in separate calls (often
+// with the pre-draw list's transformation in between, and each half may be
+// compiled into a different list); within Korvex BodyGuard pairs them. So
+// the push and the pop stay raw here.
 void gqCOpenGL::PushCallList(unsigned int list) {
     glPushMatrix();
     if (sweep.owner != this) {
@@ -476,14 +482,13 @@ void gqCOpenGL::DrawOriginMarker(const double* p) {
     glRasterPos3d(p[0], p[1], p[2]);
     // The rows are padded to four bytes; read them so whatever unpacking
     // the caller has set.
-    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+    const DQ::ClientAttribGuard pixelStore(GL_CLIENT_PIXEL_STORE_BIT);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
     glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
     glPixelStorei(GL_UNPACK_LSB_FIRST, GL_FALSE);
     glBitmap(16, 16, 8.0f, 8.0f, 0.0f, 0.0f, kOriginBitmap);
-    glPopClientAttrib();
 }
 
 namespace DQ {

@@ -4,6 +4,7 @@
 #include "machining/Kinematics.h"
 #include "shapes/DisplayLists.h"
 #include "shapes/FigureData.h"
+#include "shapes/GlGuards.h"
 #include "shapes/HitRecords.h"
 #include "shapes/SelectType.h"
 
@@ -76,15 +77,16 @@ DQ_API void dqGetHitNames(unsigned int* options, float* colour, unsigned int* co
 
     bringListsUpToDate();
     if (unsigned view = viewListName()) glCallList(view);
-    glPushMatrix();
-    const unsigned highest = dqGetHighestTag();
-    for (unsigned t = 2; t < highest; ++t) {
-        if (!isFigureClass(dqGetClass(t))) continue;
-        if (!isCandidate(t, opt, colour) || !classPickable(t, opt)) continue;
-        glLoadName(t);
-        glCallList(t);
+    {
+        const MatrixGuard modelView(GL_MODELVIEW);
+        const unsigned highest = dqGetHighestTag();
+        for (unsigned t = 2; t < highest; ++t) {
+            if (!isFigureClass(dqGetClass(t))) continue;
+            if (!isCandidate(t, opt, colour) || !classPickable(t, opt)) continue;
+            glLoadName(t);
+            glCallList(t);
+        }
     }
-    glPopMatrix();
     // Hit depths unprojected afterwards land in the work origin's frame.
     double origin[6], pose[6];
     originValues(origin);

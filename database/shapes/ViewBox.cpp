@@ -18,8 +18,9 @@ DQ_API void dqGetViewBox(double* box) {
         // The figures and their pre-draw lists set materials and colours;
         // measuring must leave the caller's state as it was.
         AttribGuard attrib(GL_CURRENT_BIT | GL_LIGHTING_BIT);
+        // The model-view mode stays selected afterwards, as callers know it.
         glMatrixMode(GL_MODELVIEW);
-        MatrixGuard matrix;
+        MatrixGuard matrix(GL_MODELVIEW);
         gl.SetMode(gqCOpenGL::ViewBox);
         if (unsigned view = viewListName(); view && glIsList(view)) glCallList(view);
         const unsigned highest = dqGetHighestTag();

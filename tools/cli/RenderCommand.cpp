@@ -86,9 +86,8 @@ bool hideParts(const char* list) {
     }
 }
 
-} // namespace
-
-int runRender(int argc, char** argv) {
+// What the command line asks for.
+struct RenderRequest {
     ToolOptions tool;
     std::string out;
     int width = 1280, height = 800;
@@ -97,81 +96,124 @@ int runRender(int argc, char** argv) {
     bool triad = true, gradation = true;
     const char* hide = nullptr;
     std::vector<std::string> files;
+};
+
+// One option of render: its name, whether a value follows it, and what it
+// sets; apply is false, having said why, when the value is not usable.
+struct RenderOption {
+    const char* name;
+    bool takesValue;
+    bool (*apply)(RenderRequest& r, const char* value);
+};
+
+const RenderOption kRenderOptions[] = {
+    {"-o", true, [](RenderRequest& r, const char* v) {
+         r.out = v;
+         return true;
+     }},
+    {"--size", true, [](RenderRequest& r, const char* v) {
+         if (!parseSize(v, r.width, r.height)) {
+             std::fprintf(stderr, "orvane-cli: --size needs WIDTHxHEIGHT in pixels, e.g. 1280x800\n");
+             return false;
+         }
+         return true;
+     }},
+    {"--view", true, [](RenderRequest& r, const char* v) {
+         r.view = nullptr;
+         for (const NamedView& named : kViews)
+             if (!std::strcmp(named.name, v)) r.view = &named;
+         if (r.view) return true;
+         std::fprintf(stderr, "orvane-cli: --view: unknown view '%s'\n", v);
+         return false;
+     }},
+    {"--fit", false, [](RenderRequest& r, const char*) {
+         r.viewSize = 0;
+         return true;
+     }},
+    {"--view-size", true, [](RenderRequest& r, const char* v) {
+         if (!parseNumber(v, r.viewSize) || r.viewSize <= 0) {
+             std::fprintf(stderr, "orvane-cli: --view-size needs a positive number\n");
+             return false;
+         }
+         return true;
+     }},
+    {"--trace", true, [](RenderRequest& r, const char* v) {
+         if (!parseNumber(v, r.traceRate) || r.traceRate < 0 || r.traceRate > 1) {
+             std::fprintf(stderr, "orvane-cli: --trace needs a rate from 0 to 1\n");
+             return false;
+         }
+         return true;
+     }},
+    {"--no-triad", false, [](RenderRequest& r, const char*) {
+         r.triad = false;
+         return true;
+     }},
+    {"--no-gradation", false, [](RenderRequest& r, const char*) {
+         r.gradation = false;
+         return true;
+     }},
+    {"--hide", true, [](RenderRequest& r, const char* v) {
+         r.hide = v;
+         return true;
+     }},
+};
+
+// Reads the command line into r: -1 to go on, else the exit status (0 after
+// the help, 2 after a complaint).
+int parseRenderArguments(int argc, char** argv, RenderRequest& r) {
     for (int i = 0; i < argc; ++i) {
         const char* a = argv[i];
-        const int toolOption = parseToolOption(argc, argv, i, tool);
+        const int toolOption = parseToolOption(argc, argv, i, r.tool);
         if (toolOption < 0) return 2;
         if (toolOption > 0) continue;
-        const bool hasValue = i + 1 < argc;
         if (!std::strcmp(a, "-h") || !std::strcmp(a, "--help")) {
             usage(stdout);
             return 0;
-        } else if (!std::strcmp(a, "-o") && hasValue) {
-            out = argv[++i];
-        } else if (!std::strcmp(a, "--size") && hasValue) {
-            if (!parseSize(argv[++i], width, height)) {
-                std::fprintf(stderr, "orvane-cli: --size needs WIDTHxHEIGHT in pixels, e.g. 1280x800\n");
-                return 2;
-            }
-        } else if (!std::strcmp(a, "--view") && hasValue) {
-            const char* name = argv[++i];
-            view = nullptr;
-            for (const NamedView& v : kViews)
-                if (!std::strcmp(v.name, name)) view = &v;
-            if (!view) {
-                std::fprintf(stderr, "orvane-cli: --view: unknown view '%s'\n", name);
-                return 2;
-            }
-        } else if (!std::strcmp(a, "--fit")) {
-            viewSize = 0;
-        } else if (!std::strcmp(a, "--view-size") && hasValue) {
-            if (!parseNumber(argv[++i], viewSize) || viewSize <= 0) {
-                std::fprintf(stderr, "orvane-cli: --view-size needs a positive number\n");
-                return 2;
-            }
-        } else if (!std::strcmp(a, "--trace") && hasValue) {
-            if (!parseNumber(argv[++i], traceRate) || traceRate < 0 || traceRate > 1) {
-                std::fprintf(stderr, "orvane-cli: --trace needs a rate from 0 to 1\n");
-                return 2;
-            }
-        } else if (!std::strcmp(a, "--no-triad")) {
-            triad = false;
-        } else if (!std::strcmp(a, "--no-gradation")) {
-            gradation = false;
-        } else if (!std::strcmp(a, "--hide") && hasValue) {
-            hide = argv[++i];
+        }
+        const bool hasValue = i + 1 < argc;
+        const RenderOption* option = nullptr;
+        for (const RenderOption& o : kRenderOptions)
+            if (!std::strcmp(a, o.name) && (hasValue || !o.takesValue)) option = &o;
+        if (option) {
+            if (!option->apply(r, option->takesValue ? argv[++i] : nullptr)) return 2;
         } else if (a[0] == '-' && a[1] != '\0') {
             std::fprintf(stderr, "orvane-cli: render: unknown option or missing value: %s\n", a);
             return 2;
         } else {
-            files.push_back(a);
+            r.files.push_back(a);
         }
     }
-    if (files.empty() || out.empty()) {
+    if (r.files.empty() || r.out.empty()) {
         usage(stderr);
         return 2;
     }
+    return -1;
+}
 
-    CliScene scene(tool);
-    for (const std::string& f : files)
-        if (!scene.load(f)) return 2;
-    feSetCoorSysFlag(triad ? 1 : 0);
-    feSetBackGradationFlag(gradation ? 1 : 0);
-    if (hide && !hideParts(hide)) return 2;
-    if (traceRate >= 0) {
+// The switches of the picture, and the trace when one is asked for; false
+// after a complaint.
+bool setUpScene(const CliScene& scene, const RenderRequest& r) {
+    feSetCoorSysFlag(r.triad ? 1 : 0);
+    feSetBackGradationFlag(r.gradation ? 1 : 0);
+    if (r.hide && !hideParts(r.hide)) return false;
+    if (r.traceRate >= 0) {
         if (scene.paths().empty()) {
             std::fprintf(stderr, "orvane-cli: --trace needs an NC program\n");
-            return 2;
+            return false;
         }
         // As a trace in the viewer: start, jump to the rate, put the tool
         // at the trace point.
         feStartCLTrace(scene.paths().front());
-        feSetCLTraceRate(traceRate);
+        feSetCLTraceRate(r.traceRate);
         double position[6];
         if (feGetCLTrace(position, nullptr)) feSetToolPos(position);
     }
+    return true;
+}
 
-    orvane::HeadlessContext gl(width, height);
+// Renders one frame of the session's view into the PNG: the exit status.
+int renderToPng(const RenderRequest& r) {
+    orvane::HeadlessContext gl(r.width, r.height);
     if (!gl.ok()) {
         std::fprintf(stderr, "orvane-cli: no OpenGL context to render in: %s\n", gl.error().c_str());
         return 2;
@@ -180,20 +222,32 @@ int runRender(int argc, char** argv) {
     // first frame builds them all from the scene as it stands.
     feRefreshFigure();
     feFreeRefreshedFigure();
-    glViewport(0, 0, width, height);
+    glViewport(0, 0, r.width, r.height);
     glMatrixMode(GL_MODELVIEW);
-    feInitializeView(view->base);
-    for (const ViewTurn& t : view->turns) feRotateView(t.x, t.y, t.z, t.angle);
+    feInitializeView(r.view->base);
+    for (const ViewTurn& t : r.view->turns) feRotateView(t.x, t.y, t.z, t.angle);
 
     double centre[2] = {0, 0};
     double size = 2.0;
     feFitView(centre, &size);
-    if (viewSize > 0) size = viewSize;
-    feDrawView(width, -height, centre, size);
+    if (r.viewSize > 0) size = r.viewSize;
+    feDrawView(r.width, -r.height, centre, size);
     glFinish();
-    if (!writePng(out, width, height, gl.readColor())) {
-        std::fprintf(stderr, "orvane-cli: cannot write %s\n", out.c_str());
+    if (!writePng(r.out, r.width, r.height, gl.readColor())) {
+        std::fprintf(stderr, "orvane-cli: cannot write %s\n", r.out.c_str());
         return 2;
     }
     return 0;
+}
+
+} // namespace
+
+int runRender(int argc, char** argv) {
+    RenderRequest request;
+    if (const int status = parseRenderArguments(argc, argv, request); status >= 0) return status;
+    CliScene scene(request.tool);
+    for (const std::string& f : request.files)
+        if (!scene.load(f)) return 2;
+    if (!setUpScene(scene, request)) return 2;
+    return renderToPng(request);
 }
