@@ -5,8 +5,10 @@
 #include "ViewerTestSupport.h"
 
 #include "commands/CommandIds.h"
+#include "commands/CommandTable.h"
 #include "document/COrvaneDoc.h"
 #include "resources/StringTable.h"
+#include "view/ViewOverlay.h"
 
 #include <QMenu>
 #include <QPdfWriter>
@@ -126,12 +128,20 @@ private slots:
     void theViewSizeTextFollowsItsFlag() {
         startEmpty();
         load({"workpiece.stl"});
-        QVERIFY(view().findChild<QWidget*>() != nullptr);
-        char text[16];
-        QCOMPARE(feGetViewSizeString(text), 0);
+        auto* overlay = dynamic_cast<ViewOverlay*>(view().findChild<QWidget*>());
+        QVERIFY(overlay);
+        viewImage();
+        QVERIFY(overlay->viewSizeText().contains(QStringLiteral("mm")));
+        // Drawn in the lower right corner, over the frame.
+        const QImage withText = view().grab().toImage();
         frame().runCommand(cmd::ShowViewSize);
         QCOMPARE(feGetViewSizeFlag(), 0);
-        QCOMPARE(feGetViewSizeString(text), 1);
+        viewImage();
+        QCOMPARE(overlay->viewSizeText(), QString());
+        const QImage without = view().grab().toImage();
+        const QRect corner(withText.width() - 150, withText.height() - 40, 150, 40);
+        QVERIFY2(changedPixels(withText.copy(corner), without.copy(corner)) > 50,
+                 "the corner shows the size only while the flag is on");
         frame().runCommand(cmd::ShowViewSize);
         QCOMPARE(feGetViewSizeFlag(), 1);
     }
@@ -381,6 +391,16 @@ private slots:
         frame().runCommand(cmd::SplitView);
         QCOMPARE(frame().views().size(), 1);
         QVERIFY(colourCount(viewImage()) > 10);
+    }
+
+    void panesAndTheStatusBarShowAndHide() {
+        for (int pane : {cmd::ShowFileView, cmd::ShowOutput, cmd::ShowStatusBar}) {
+            QCOMPARE(commandChecked(pane, frame().commandState()), 1);
+            frame().runCommand(pane);
+            QCOMPARE(commandChecked(pane, frame().commandState()), 0);
+            frame().runCommand(pane);
+            QCOMPARE(commandChecked(pane, frame().commandState()), 1);
+        }
     }
 
     void stylesSwitchAtOnceBetweenDarkAndLight() {
