@@ -26,12 +26,14 @@ struct StateMatrices {
     bool hasMachine = false;
 };
 
-unsigned axisTagAt(unsigned index) { return index < 6 ? dqGetParamTag(25 + int(index)) : 0; }
+unsigned axisTagAt(unsigned index) {
+    return index < 6 ? dqGetParamTag(dqCParamAxisX + int(index)) : 0;
+}
 
 StateMatrices stateMatrices() {
     StateMatrices s;
-    const auto* machine =
-        static_cast<const MachineRecord*>(payload(dqGetParamTag(33), sizeof(MachineRecord)));
+    const auto* machine = static_cast<const MachineRecord*>(
+        payload(dqGetParamTag(dqCParamMachine), sizeof(MachineRecord)));
     unsigned order[6] = {};
     if (machine) {
         s.hasMachine = true;

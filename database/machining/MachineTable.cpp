@@ -4,7 +4,6 @@
 #include "machining/Kinematics.h"
 #include "shapes/FigureData.h"
 #include "shapes/MachineAxis.h"
-#include "store/Session.h"
 
 #include <cmath>
 #include <cstring>
@@ -27,8 +26,7 @@ namespace DQ {
 namespace {
 
 unsigned axisTag(unsigned axis) {
-    return axis < 6 ? session().standardTag(static_cast<Session::StandardTag>(Session::AxisX + axis))
-                    : 0;
+    return axis < 6 ? dqGetParamTag(dqCParamAxisX + int(axis)) : 0;
 }
 
 const AxisRecord* axisRecord(unsigned axis) {
@@ -50,7 +48,7 @@ gqCMachineTableData machineTable() {
             std::memcpy(t.axes[i].direction, a->direction, sizeof a->direction);
         }
     }
-    if (const MachineRecord* m = machineRecord(session().standardTag(Session::Machine))) {
+    if (const MachineRecord* m = machineRecord(dqGetParamTag(dqCParamMachine))) {
         t.chainCount = m->count > 6 ? 6 : m->count;
         std::memcpy(t.chainOrder, m->order, sizeof t.chainOrder);
     }
@@ -59,14 +57,14 @@ gqCMachineTableData machineTable() {
         if (t.chainOrder[k] >= 3 && t.chainOrder[k] < 6)
             t.rotaryAxes[letters++] = static_cast<char>('A' + t.chainOrder[k] - 3);
     t.rotaryAxes[letters] = 0;
-    unsigned cutter = session().standardTag(Session::Cutter);
-    unsigned holder = session().standardTag(Session::Holder);
+    unsigned cutter = dqGetParamTag(dqCParamCutter);
+    unsigned holder = dqGetParamTag(dqCParamHolder);
     t.toolLength = dqGetCutterLength(cutter) + dqGetRotationEndHeight(holder);
     return t;
 }
 
 void originValues(double* out) {
-    const void* origin = payload(session().standardTag(Session::Origin), 6 * sizeof(double));
+    const void* origin = payload(dqGetParamTag(dqCParamOrigin), 6 * sizeof(double));
     if (origin)
         std::memcpy(out, origin, 6 * sizeof(double));
     else
@@ -74,7 +72,7 @@ void originValues(double* out) {
 }
 
 bool gaugeOffset(double* g) {
-    unsigned cutter = session().standardTag(Session::Cutter);
+    unsigned cutter = dqGetParamTag(dqCParamCutter);
     unsigned list = childTag(cutter, dqCClassRealList);
     const double* value = list ? dqGetRealListElem(list, 1) : nullptr;
     if (!value) return false;

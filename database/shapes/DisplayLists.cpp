@@ -4,6 +4,7 @@
 #include "shapes/FigureData.h"
 #include "shapes/SelectType.h"
 #include "store/Session.h"
+#include "store/SettingsLists.h"
 
 #include <GL/gl.h>
 
@@ -32,8 +33,7 @@ gqCOpenGL& sessionContext() { return session().drawingContext; }
 
 Chain machineChain() {
     Chain chain;
-    const Session& s = session();
-    if (unsigned splitTag = s.standardTag(Session::SettingsValue)) {
+    if (unsigned splitTag = dqGetParamTag(dqCParamViewSplit)) {
         if (const void* v = payload(splitTag, sizeof(std::uint32_t)))
             chain.split = *static_cast<const std::uint32_t*>(v);
     }
@@ -49,12 +49,11 @@ Chain machineChain() {
     return chain;
 }
 
-unsigned machineListName() { return session().standardTag(Session::Machine); }
-unsigned viewListName() { return session().standardTag(Session::SettingsValue); }
+unsigned machineListName() { return dqGetParamTag(dqCParamMachine); }
+unsigned viewListName() { return dqGetParamTag(dqCParamViewSplit); }
 
 unsigned axisListName(unsigned axis) {
-    return axis < 6 ? session().standardTag(static_cast<Session::StandardTag>(Session::AxisX + axis))
-                    : 0;
+    return axis < 6 ? dqGetParamTag(dqCParamAxisX + int(axis)) : 0;
 }
 
 bool isMachineAxis(unsigned tag) {
@@ -142,9 +141,9 @@ void compileSceneList() {
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     if (unsigned view = viewListName()) glCallList(view);
-    glLineWidth(static_cast<GLfloat>(sessionReal(12, 1.0)));
-    glPointSize(static_cast<GLfloat>(sessionReal(13, 3.0)));
-    const float* base = sessionColor(0);
+    glLineWidth(static_cast<GLfloat>(realSetting(dqCRealSettingLineWidth)));
+    glPointSize(static_cast<GLfloat>(realSetting(dqCRealSettingPointSize)));
+    const float* base = sessionColor(dqCColorSettingBase);
     if (base) glColor4f(base[0], base[1], base[2], base[3]);
 
     // Paths and markers first, unlit.

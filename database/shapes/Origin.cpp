@@ -25,7 +25,7 @@ DQ_API unsigned int dqCreateOrigin(double* values) {
     // but loses its values, and the children below then find no list.
     if (!dqAddData(dqCClassChildHead, 0, dqCreateData(&owner, sizeof owner)))
         dqSetData(tag, nullptr);
-    dqAllocChild(tag, 0, 0, dqCClassColor, sessionColor(0));
+    dqAllocChild(tag, 0, 0, dqCClassColor, sessionColor(dqCColorSettingBase));
     const unsigned zero = 0;
     dqSetChild(tag, 0, 0, dqCClassIntList, newIntList(1, &zero));
     return tag;

@@ -26,12 +26,12 @@ DQ_API unsigned int dqCreateSTLFromFile(const char* path, double* progress) {
     if (!tag) return 0;
     dqAllocChild(tag, 0, 0, dqCClassFilePath, path);
     dqAllocChild(tag, 0, 0, dqCClassName, stl.name);
-    const float* color = DQ::sessionColor(1);
+    const float* color = DQ::sessionColor(dqCColorSettingModel);
     dqAllocChild(tag, 0, 0, dqCClassColor, color ? color : kModelColor);
 
     // New models stand at the machine position of the current work origin.
     double origin[6] = {};
-    if (const void* values = DQ::payload(dqGetParamTag(7), sizeof origin))
+    if (const void* values = DQ::payload(dqGetParamTag(dqCParamOrigin), sizeof origin))
         std::memcpy(origin, values, sizeof origin);
     double machine[6];
     dqGetMachinePos(origin, machine);

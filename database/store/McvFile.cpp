@@ -81,7 +81,7 @@ using DQ::Session;
 DQ_API void dqSaveMCVFile(const char* path) {
     Session& s = DQ::session();
     std::vector<unsigned> tags = {0};
-    for (int param : {7, 22, 24, 39})
+    for (int param : {dqCParamOrigin, dqCParamCutter, dqCParamHolder, dqCParamSpindle})
         if (unsigned t = dqGetParamTag(param)) tags.push_back(t);
     for (unsigned t = 0; t < s.count(); ++t)
         if (DQ::isMounted(s, t)) tags.push_back(t);
@@ -161,7 +161,8 @@ DQ_API int dqLoadMCVFile(const char* path, double* progress) {
             parent = tag;
             counters.clear();
         } else if (cls >= dqCClassOrigin && cls <= dqCClassSpindle) {
-            static constexpr int kParam[] = {0, 0, 7, 22, 24, 0, 0, 0, 39};
+            static constexpr int kParam[] = {0, 0, dqCParamOrigin, dqCParamCutter, dqCParamHolder,
+                                             0, 0, 0, dqCParamSpindle};
             parent = dqGetParamTag(kParam[cls]);
             haveParent = parent != 0;
             if (haveParent) s.setElement(parent, record);
