@@ -2,10 +2,11 @@
 // type, the placement of cutter and holder below the gauge point, and the
 // absolute pose of a mounted element.
 #include "machining/Kinematics.h"
-#include "machining/MachineTable.h"
 #include "shapes/Cutter.h"
 #include "shapes/FigureData.h"
 #include "shapes/MachineAxis.h"
+#include "shapes/MachineChain.h"
+#include "shapes/Origin.h"
 #include "shapes/Placement.h"
 
 #include <cmath>
@@ -153,17 +154,10 @@ DQ_API void dqGetCutterAbsPosition(unsigned int tag, double* out) {
     Matrix m;
     const unsigned* mount =
         static_cast<const unsigned*>(childData(tag, dqCClassAxisMount, sizeof(unsigned)));
-    const auto* machine = static_cast<const MachineRecord*>(
-        payload(dqGetParamTag(dqCParamMachine), sizeof(MachineRecord)));
-    if (mount && machine) {
-        const unsigned n = machine->count > 6 ? 6 : machine->count;
-        for (unsigned k = n; k-- > *mount;) {
-            const unsigned i = machine->order[k];
-            if (i >= 6) continue;
-            unsigned axis = dqGetParamTag(dqCParamAxisX + int(i));
-            if (auto* a = static_cast<const AxisRecord*>(payload(axis, sizeof(AxisRecord))))
-                m.applyAxis(*a);
-        }
+    const MachineChain chain = machineChain();
+    if (mount && chain.valid) {
+        for (unsigned k = chain.count; k-- > *mount;)
+            if (const AxisRecord* a = axisRecordOf(chain.axisTags[k])) m.applyAxis(*a);
     }
     if (auto* offset = static_cast<const double*>(childData(tag, dqCClassOffset, 48)))
         m.translate(offset[0], offset[1], offset[2]);

@@ -1,7 +1,7 @@
 #include "shapes/DisplayLists.h"
 
-#include "machining/MachineTable.h"
 #include "shapes/FigureData.h"
+#include "shapes/MachineChain.h"
 #include "shapes/SelectType.h"
 #include "store/Session.h"
 #include "store/SettingsLists.h"
@@ -31,35 +31,18 @@ gqCOpenGL& sessionContext() { return session().drawingContext; }
 
 } // namespace
 
-Chain machineChain() {
-    Chain chain;
-    if (unsigned splitTag = dqGetParamTag(dqCParamViewSplit)) {
-        if (const void* v = payload(splitTag, sizeof(std::uint32_t)))
-            chain.split = *static_cast<const std::uint32_t*>(v);
-    }
-    const auto* record =
-        static_cast<const MachineRecord*>(payload(machineListName(), sizeof(MachineRecord)));
-    if (!record) return chain;
-    chain.valid = true;
-    // A count beyond six cannot be stored, but the record may come from a
-    // scene file; an index beyond C names no axis.
-    chain.count = record->count < 6 ? record->count : 6;
-    for (unsigned k = 0; k < chain.count; ++k)
-        chain.axisTags[k] = record->order[k] < 6 ? axisListName(record->order[k]) : 0;
-    return chain;
+unsigned viewSplit() {
+    const void* v = payload(viewListName(), sizeof(std::uint32_t));
+    return v ? *static_cast<const std::uint32_t*>(v) : 2;
 }
 
 unsigned machineListName() { return dqGetParamTag(dqCParamMachine); }
 unsigned viewListName() { return dqGetParamTag(dqCParamViewSplit); }
 
-unsigned axisListName(unsigned axis) {
-    return axis < 6 ? dqGetParamTag(dqCParamAxisX + int(axis)) : 0;
-}
-
 bool isMachineAxis(unsigned tag) {
     if (!tag) return false;
     for (unsigned i = 0; i < 6; ++i)
-        if (axisListName(i) == tag) return true;
+        if (machineAxisTag(i) == tag) return true;
     return false;
 }
 
@@ -92,7 +75,7 @@ void compileAxisList(unsigned axisTag) {
 void compileMachineList() {
     unsigned name = machineListName();
     if (!name) return;
-    Chain chain = machineChain();
+    const MachineChain chain = machineChain();
     ListCompiler list(name);
     for (unsigned k = 0; k < chain.count; ++k) dqDrawTranslateRevAxis(chain.axisTags[k]);
 }
@@ -100,16 +83,16 @@ void compileMachineList() {
 void compileViewList() {
     unsigned name = viewListName();
     if (!name) return;
-    Chain chain = machineChain();
+    const MachineChain chain = machineChain();
     ListCompiler list(name);
-    for (unsigned k = chain.split; k < chain.count; ++k) dqDrawRevAxis(chain.axisTags[k]);
+    for (unsigned k = viewSplit(); k < chain.count; ++k) dqDrawRevAxis(chain.axisTags[k]);
     for (unsigned k = 0; k < chain.count; ++k) dqDrawTranslateAxis(chain.axisTags[k]);
 }
 
 void compilePreDrawList(unsigned figure) {
     unsigned name = preListOf(figure);
     if (!name) return;
-    Chain chain = machineChain();
+    const MachineChain chain = machineChain();
     const auto* mount =
         static_cast<const std::uint32_t*>(childData(figure, dqCClassAxisMount, sizeof(std::uint32_t)));
     const float* highlight = nullptr;
@@ -178,7 +161,7 @@ void bringListsUpToDate() {
 
     bool axisCompiled = false;
     for (unsigned i = 0; i < 6; ++i) {
-        unsigned axis = axisListName(i);
+        unsigned axis = machineAxisTag(i);
         if (axis && !listExists(axis)) {
             compileAxisList(axis);
             axisCompiled = true;

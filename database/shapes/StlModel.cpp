@@ -3,6 +3,7 @@
 #include "shapes/FigureData.h"
 #include "shapes/FigureDrawing.h"
 #include "shapes/MeshDrawing.h"
+#include "shapes/Origin.h"
 #include "shapes/Placement.h"
 #include "shapes/StlReader.h"
 
@@ -30,9 +31,8 @@ DQ_API unsigned int dqCreateSTLFromFile(const char* path, double* progress) {
     dqAllocChild(tag, 0, 0, dqCClassColor, color ? color : kModelColor);
 
     // New models stand at the machine position of the current work origin.
-    double origin[6] = {};
-    if (const void* values = DQ::payload(dqGetParamTag(dqCParamOrigin), sizeof origin))
-        std::memcpy(origin, values, sizeof origin);
+    double origin[6];
+    DQ::originValues(origin);
     double machine[6];
     dqGetMachinePos(origin, machine);
     DQ::Placement place = DQ::Placement::identity();

@@ -2,13 +2,13 @@
 // record and the records of its list-0 children), up to the end of the file.
 #include "korvex.h"
 #include "store/ClassSize.h"
+#include "store/ProgressCell.h"
 #include "store/Session.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -33,10 +33,6 @@ bool isMounted(const Session& s, unsigned tag) {
     if (!isModelClass(s.classOf(tag))) return false;
     void* mount = nullptr;
     return s.findChild(tag, 0, 0, dqCClassAxisMount, &mount) && mount;
-}
-
-void store(double* progress, double value) {
-    if (progress) std::atomic_ref<double>(*progress).store(value, std::memory_order_relaxed);
 }
 
 // Writes the groups into an open stream; false on any write error.
@@ -112,7 +108,7 @@ DQ_API void dqSaveTagsMCVFile(unsigned int count, const unsigned int* tags, cons
 }
 
 DQ_API int dqLoadMCVFile(const char* path, double* progress) {
-    DQ::store(progress, 0.0);
+    DQ::storeProgress(progress, 0.0);
     Session& s = DQ::session();
     struct stat st;
     if (!path || !s.hasTable() || stat(path, &st) != 0 || st.st_size < 1) return 1;
@@ -141,7 +137,7 @@ DQ_API int dqLoadMCVFile(const char* path, double* progress) {
         long n = record.read(f);
         if (n < 0) break;
         consumed += static_cast<double>(n);
-        DQ::store(progress, consumed / size);
+        DQ::storeProgress(progress, consumed / size);
         unsigned cls = record.getClass();
         if (cls == dqCClassRoot) {
             parent = 0;
@@ -186,6 +182,6 @@ DQ_API int dqLoadMCVFile(const char* path, double* progress) {
         }
     }
     std::fclose(f);
-    DQ::store(progress, 1.0);
+    DQ::storeProgress(progress, 1.0);
     return 0;
 }

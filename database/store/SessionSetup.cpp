@@ -1,7 +1,7 @@
 // dqCreateSession: the empty store becomes a ready scene.
 #include "korvex.h"
-#include "machining/MachineTable.h"
 #include "shapes/MachineAxis.h"
+#include "shapes/MachineChain.h"
 #include "store/Session.h"
 #include "store/SettingsLists.h"
 

@@ -1,7 +1,7 @@
 #include "korvex.h"
 #include "machining/Kinematics.h"
-#include "machining/MachineTable.h"
 #include "shapes/MachineAxis.h"
+#include "shapes/MachineChain.h"
 #include "shapes/Placement.h"
 #include "store/Session.h"
 

@@ -1,7 +1,7 @@
 // What dqCreateSession builds: the root's children with their tags.
 #include "StoreTestSupport.h"
-#include "machining/MachineTable.h"
 #include "shapes/MachineAxis.h"
+#include "shapes/MachineChain.h"
 #include "store/Session.h"
 #include "store/SettingsLists.h"
 
