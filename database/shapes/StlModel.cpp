@@ -6,15 +6,10 @@
 #include "shapes/Origin.h"
 #include "shapes/Placement.h"
 #include "shapes/StlReader.h"
+#include "store/SettingsLists.h"
 
 #include <cstdlib>
 #include <cstring>
-
-namespace {
-
-const float kModelColor[4] = {0, 1, 1, 1};
-
-} // namespace
 
 DQ_API unsigned int dqCreateSTLFromFile(const char* path, double* progress) {
     DQ::StlBuffer stl;
@@ -28,7 +23,8 @@ DQ_API unsigned int dqCreateSTLFromFile(const char* path, double* progress) {
     dqAllocChild(tag, 0, 0, dqCClassFilePath, path);
     dqAllocChild(tag, 0, 0, dqCClassName, stl.name);
     const float* color = DQ::sessionColor(dqCColorSettingModel);
-    dqAllocChild(tag, 0, 0, dqCClassColor, color ? color : kModelColor);
+    dqAllocChild(tag, 0, 0, dqCClassColor,
+                 color ? color : DQ::kColorSettings[dqCColorSettingModel].rgba);
 
     // New models stand at the machine position of the current work origin.
     double origin[6];
