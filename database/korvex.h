@@ -153,10 +153,90 @@ DQ_API unsigned int dqSetChild(unsigned int parent, unsigned int list, unsigned 
                                dqCClassEnum cls, void* data);
 DQ_API unsigned int dqAllocChild(unsigned int parent, unsigned int list, unsigned int index,
                                  dqCClassEnum cls, const void* data);
-// One of the session's standard tags (7 origin, 22 cutter, 24 holder, 25..30
-// axes X..C, 33 machine, 34 settings value, 36/37/38 settings lists, 39
-// spindle); 0 for any other number.
+// The parameter numbers of dqGetParamTag: the session's standard elements.
+enum dqCParamEnum {
+    dqCParamOrigin = 7,         // work origin (class 2)
+    dqCParamCutter = 22,        // cutter (class 3)
+    dqCParamHolder = 24,        // holder (class 4)
+    dqCParamAxisX = 25,         // machine axes (class 1010): dqCParamAxisX + axis
+    dqCParamAxisY = 26,         // number, X 0, Y 1, Z 2, A 3, B 4, C 5
+    dqCParamAxisZ = 27,
+    dqCParamAxisA = 28,
+    dqCParamAxisB = 29,
+    dqCParamAxisC = 30,
+    dqCParamMachine = 33,       // machine axis chain (class 1012)
+    dqCParamViewSplit = 34,     // settings value (class 1006): the view split
+    dqCParamIntSettings = 36,   // integer settings list (class 1016)
+    dqCParamRealSettings = 37,  // real settings list (class 1017)
+    dqCParamColorSettings = 38, // colour settings list (class 1018)
+    dqCParamSpindle = 39,       // spindle (class 8)
+};
+// One of the session's standard tags by its dqCParamEnum number; 0 for any
+// other number.
 DQ_API unsigned int dqGetParamTag(int number);
+
+// Entries of the integer settings list (dqCParamIntSettings).
+enum dqCIntSettingEnum {
+    dqCIntSettingPathRapids = 0,    // a new CL path's switch 0: rapid moves
+    dqCIntSettingPathEndPoints = 1, // a new CL path's switch 1: end points
+    dqCIntSettingTraceSteps = 2,    // CL trace steps per timer tick
+    dqCIntSettingCuttingCheck = 3,  // switch of the cutting check, 0 off
+    dqCIntSettingShankCheck = 4,    // switch of the shank interference check
+    dqCIntSettingHolderCheck = 5,   // switch of the holder interference check
+    dqCIntSettingSpare6 = 6,        // not read by the library
+    dqCIntSettingCount = 7,
+};
+
+// Entries of the real settings list (dqCParamRealSettings); angles in
+// radians unless stated. Entries 4, 5 and 16..26 are copied into each new
+// CL path, whose drawing reads them (arc and rotary steps, the markers'
+// thresholds, reference plane and size).
+enum dqCRealSettingEnum {
+    dqCRealSettingPathLineWidth = 0,     // a new CL path's line width
+    dqCRealSettingPathPointSize = 1,     // a new CL path's point size
+    dqCRealSettingLinearResolution = 2,  // NC reader: length of one count
+    dqCRealSettingAngularResolution = 3, // NC reader: angle of one count, degrees
+    dqCRealSettingArcStep = 4,           // largest angle of one arc segment
+    dqCRealSettingRotaryStep = 5,        // largest rotary change of one segment
+    dqCRealSettingStartX = 6,            // start values of the axes X..C:
+    dqCRealSettingStartY = 7,            // dqCRealSettingStartX + axis number
+    dqCRealSettingStartZ = 8,
+    dqCRealSettingStartA = 9,
+    dqCRealSettingStartB = 10,
+    dqCRealSettingStartC = 11,
+    dqCRealSettingLineWidth = 12,        // line width of the scene's line figures
+    dqCRealSettingPointSize = 13,        // point size of the scene's point figures
+    dqCRealSettingTracePeriod = 14,      // trace timer interval, seconds
+    dqCRealSettingShapeTolerance = 15,   // tolerance of new cones and spheres
+    dqCRealSettingShortMove = 16,        // marker: linear travel of a short move
+    dqCRealSettingShortRotaryMove = 17,  // marker: rotary travel of a short move
+    dqCRealSettingRotaryTooLittle = 18,  // marker: rotary per tool travel, below
+    dqCRealSettingRotaryTooMuch = 19,    // marker: rotary per tool travel, above
+    dqCRealSettingPlaneNormalX = 20,     // marker: reference plane normal
+    dqCRealSettingPlaneNormalY = 21,
+    dqCRealSettingPlaneNormalZ = 22,
+    dqCRealSettingPlaneOffset = 23,      // marker: reference plane offset
+    dqCRealSettingMarkerSize = 24,       // marker point size
+    dqCRealSettingLinearTooLittle = 25,  // marker: linear per tool travel, below
+    dqCRealSettingLinearTooMuch = 26,    // marker: linear per tool travel, above
+    dqCRealSettingCount = 27,
+};
+
+// Entries of the colour settings list (dqCParamColorSettings), RGBA.
+enum dqCColorSettingEnum {
+    dqCColorSettingBase = 0,          // work origin; figures without a colour
+    dqCColorSettingModel = 1,         // new models: STL, block, cone, sphere
+    dqCColorSettingPath = 2,          // new CL paths
+    dqCColorSettingPathRapids = 3,    // a new CL path's rapid moves
+    dqCColorSettingPathEndPoints = 4, // a new CL path's end points
+    dqCColorSettingSpare5 = 5,        // not read by the library
+    dqCColorSettingSpare6 = 6,        // not read by the library
+    dqCColorSettingCandidate = 7,     // highlight of a pick candidate
+    dqCColorSettingSelected = 8,      // highlight of a selected figure
+    dqCColorSettingBackground = 9,    // the view's background
+    dqCColorSettingAlarm = 10,        // highlight of an alarm; path markers
+    dqCColorSettingCount = 11,
+};
 
 // [SECTION] Undo/redo journal ---------------------------------------------
 
@@ -236,8 +316,9 @@ DQ_API int dqLoadMCVFile(const char* path, double* progress);
 // fraction of the file read as it goes (every 64 KiB), and 1.0 on success;
 // a value below -1.0 written there by another thread stops the reading
 // after the next line and stays in the cell. After a failed read the cell
-// holds the fraction of the lines read before the bad one. Positions are kept in counts of the resolutions (real settings
-// entries 2 and 3); the path's A, B, C are degrees.
+// holds the fraction of the lines read before the bad one. Positions are
+// kept in counts of the resolutions (dqCRealSettingLinearResolution and
+// dqCRealSettingAngularResolution); the path's A, B, C are degrees.
 DQ_API unsigned int dqCreateCLFromNCFile(char* path, double* progress);
 
 // The trace of a CL path. Every function takes a CL path tag; for any other
@@ -247,7 +328,7 @@ DQ_API unsigned int dqCreateCLFromNCFile(char* path, double* progress);
 //
 // Starts a trace: cursor and trail at the first record, nothing drawn.
 DQ_API void dqStartCLTrace(unsigned int tag);
-// Moves by the step count (integer settings entry 2): forward when it is
+// Moves by the step count (dqCIntSettingTraceSteps): forward when it is
 // >= 0, backward by its magnitude otherwise. 0, or 1 when a step could not
 // be made (the steps made before are kept).
 DQ_API unsigned int dqGoCLNextTrace(unsigned int tag);
@@ -493,10 +574,11 @@ DQ_API void dqDrawTranslateRevAxis(unsigned int tag);
 
 // Display lists are named by tags: list T holds figure T's geometry, list
 // T + 1 (its child-list head) its pre-draw list (machine motion and
-// highlight), each machine axis, the machine element (slot 33) and the
-// view-split element (slot 34) their transformations, and list 1 the whole
-// scene, which only calls the others by name. Every function here needs the
-// caller's OpenGL context current and lists live in that context.
+// highlight), each machine axis, the machine element (dqCParamMachine) and
+// the view-split element (dqCParamViewSplit) their transformations, and
+// list 1 the whole scene, which only calls the others by name. Every
+// function here needs the caller's OpenGL context current and lists live in
+// that context.
 //
 // Select types (first word of a figure's class-1004 child): none normal,
 // 0 and 1 hidden (not drawn, boxed or picked), 4 selected, 5 pick
@@ -570,9 +652,10 @@ DQ_API void dqSetColor(unsigned int tag, unsigned int index, float* rgba);
 // and the depth and enable state they change (the depth test is switched
 // on inside them). GUI thread only.
 //
-// Pixel queries: false when the check's switch (integer settings entry 3
-// cutting, 4 shank, 5 holder) is 0 or missing, n untouched; otherwise writes
-// the window side n (1..4096) to n (may be null) and returns true.
+// Pixel queries: false when the check's switch (dqCIntSettingCuttingCheck,
+// dqCIntSettingShankCheck, dqCIntSettingHolderCheck) is 0 or missing, n
+// untouched; otherwise writes the window side n (1..4096) to n (may be null)
+// and returns true.
 DQ_API bool dqGetCuttingCheckPixel(unsigned int* n);
 DQ_API bool dqGetShankInterferenceCheckPixel(unsigned int* n);
 DQ_API bool dqGetHolderInterferenceCheckPixel(unsigned int* n);

@@ -7,7 +7,6 @@
 
 namespace {
 
-enum : int { kCutterSlot = 22, kHolderSlot = 24 };
 // dqGetColor codes and the select types written here.
 enum : unsigned { kShownDefault = 2, kShownOwn = 3, kAlarm = 7, kNormal = 2 };
 
@@ -28,5 +27,5 @@ void setAlarm(int slot, bool alarm) {
 
 } // namespace
 
-FE_API void feSetCutterCheckAlamColor(bool alarm) { setAlarm(kCutterSlot, alarm); }
-FE_API void feSetHolderCheckAlamColor(bool alarm) { setAlarm(kHolderSlot, alarm); }
+FE_API void feSetCutterCheckAlamColor(bool alarm) { setAlarm(dqCParamCutter, alarm); }
+FE_API void feSetHolderCheckAlamColor(bool alarm) { setAlarm(dqCParamHolder, alarm); }

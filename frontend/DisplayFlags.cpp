@@ -8,9 +8,6 @@ namespace FE {
 
 namespace {
 
-// dqGetParamTag slots of the four parts.
-enum : int { kOriginSlot = 7, kCutterSlot = 22, kHolderSlot = 24, kSpindleSlot = 39 };
-
 // Select types 0 and 1 hide a figure; anything else, or no select record,
 // shows it.
 int getFlag(int slot) {
@@ -40,24 +37,24 @@ void restoreFlag(int slot, int flag) {
 } // namespace
 
 DisplayFlagSnapshot rememberDisplayFlags() {
-    return {getFlag(kCutterSlot), getFlag(kHolderSlot), getFlag(kOriginSlot),
-            getFlag(kSpindleSlot)};
+    return {getFlag(dqCParamCutter), getFlag(dqCParamHolder), getFlag(dqCParamOrigin),
+            getFlag(dqCParamSpindle)};
 }
 
 void restoreDisplayFlags(const DisplayFlagSnapshot& flags) {
-    restoreFlag(kCutterSlot, flags.cutter);
-    restoreFlag(kHolderSlot, flags.holder);
-    restoreFlag(kOriginSlot, flags.origin);
-    restoreFlag(kSpindleSlot, flags.spindle);
+    restoreFlag(dqCParamCutter, flags.cutter);
+    restoreFlag(dqCParamHolder, flags.holder);
+    restoreFlag(dqCParamOrigin, flags.origin);
+    restoreFlag(dqCParamSpindle, flags.spindle);
 }
 
 } // namespace FE
 
-FE_API void feSetCutterFlag(int flag) { FE::setFlag(FE::kCutterSlot, flag); }
-FE_API int feGetCutterFlag(void) { return FE::getFlag(FE::kCutterSlot); }
-FE_API void feSetHolderFlag(int flag) { FE::setFlag(FE::kHolderSlot, flag); }
-FE_API int feGetHolderFlag(void) { return FE::getFlag(FE::kHolderSlot); }
-FE_API void feSetSpindleFlag(int flag) { FE::setFlag(FE::kSpindleSlot, flag); }
-FE_API int feGetSpindleFlag(void) { return FE::getFlag(FE::kSpindleSlot); }
-FE_API void feSetOriginFlag(int flag) { FE::setFlag(FE::kOriginSlot, flag); }
-FE_API int feGetOriginFlag(void) { return FE::getFlag(FE::kOriginSlot); }
+FE_API void feSetCutterFlag(int flag) { FE::setFlag(dqCParamCutter, flag); }
+FE_API int feGetCutterFlag(void) { return FE::getFlag(dqCParamCutter); }
+FE_API void feSetHolderFlag(int flag) { FE::setFlag(dqCParamHolder, flag); }
+FE_API int feGetHolderFlag(void) { return FE::getFlag(dqCParamHolder); }
+FE_API void feSetSpindleFlag(int flag) { FE::setFlag(dqCParamSpindle, flag); }
+FE_API int feGetSpindleFlag(void) { return FE::getFlag(dqCParamSpindle); }
+FE_API void feSetOriginFlag(int flag) { FE::setFlag(dqCParamOrigin, flag); }
+FE_API int feGetOriginFlag(void) { return FE::getFlag(dqCParamOrigin); }

@@ -11,8 +11,6 @@ namespace FE {
 
 namespace {
 
-// dqGetParamTag slots used here.
-enum : int { kCutterSlot = 22, kFirstAxisSlot = 25, kViewListSlot = 34 };
 // The shift type that places the tool reference point through the machine
 // kinematics.
 constexpr unsigned kShiftThroughKinematics = 3;
@@ -49,13 +47,13 @@ FE_API void feSetToolPos(double* position) {
         if (dqSetMachAxisValue(i, axes[i]) != 0) {
             // Each axis has its own display list: everything mounted on it
             // is drawn inside that list.
-            FE::appendParamTag(FE::kFirstAxisSlot + int(i));
+            FE::appendParamTag(dqCParamAxisX + int(i));
             moved = true;
         }
     }
     // The view list carries the inverse machine transform, so any move
     // changes what the whole scene looks like from the tool.
-    if (moved) FE::appendParamTag(FE::kViewListSlot);
+    if (moved) FE::appendParamTag(dqCParamViewSplit);
 }
 
 FE_API void feSetToolNCPos(double* xyz) {
@@ -69,7 +67,7 @@ FE_API void feSetToolNCPos(double* xyz) {
     // NC coordinates name the tool reference point as the machine reaches
     // it, which only shift type 3 computes; the user's setting comes back
     // afterwards.
-    const unsigned cutter = dqGetParamTag(FE::kCutterSlot);
+    const unsigned cutter = dqGetParamTag(dqCParamCutter);
     const unsigned previous = dqGetCutterShiftType(cutter);
     const bool switched = cutter != 0 && previous != FE::kShiftThroughKinematics;
     if (switched) dqSetCutterShiftType(cutter, FE::kShiftThroughKinematics);

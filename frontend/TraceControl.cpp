@@ -10,12 +10,6 @@
 
 namespace {
 
-// dqGetParamTag slots used here.
-enum : int { kOriginSlot = 7, kCutterSlot = 22, kRealSettingsSlot = 37 };
-// Real settings entries 6..11: the start values of the axes X, Y, Z, A, B,
-// C, the rotary ones in radians as the session set-up hands them over.
-constexpr unsigned kStartPositionEntry = 6;
-
 // The traced path, 0 while idle.
 unsigned g_traced = 0;
 
@@ -31,12 +25,12 @@ FE_API void feStartCLTrace(unsigned int pathTag) {
 
     // The scene goes back to the state the path was loaded in: the same
     // work origin and the same cutter shift type.
-    const unsigned origin = dqGetParamTag(kOriginSlot);
+    const unsigned origin = dqGetParamTag(dqCParamOrigin);
     if (double* pathOrigin = dqGetCLOrigin(pathTag); pathOrigin && origin != 0) {
         dqSetOrigin(origin, pathOrigin);
         FE::appendRefresh(origin);
     }
-    if (const unsigned cutter = dqGetParamTag(kCutterSlot))
+    if (const unsigned cutter = dqGetParamTag(dqCParamCutter))
         dqSetCutterShiftType(cutter, dqGetCLCutterShiftType(pathTag));
 
     FE::appendRefresh(pathTag);
@@ -70,10 +64,12 @@ FE_API void feEndCLTrace(void) {
     dqEndCLTrace(g_traced);
     g_traced = 0;
 
-    const unsigned reals = dqGetParamTag(kRealSettingsSlot);
+    // The start values of the axes X..C, the rotary ones in radians as the
+    // session set-up hands them over.
+    const unsigned reals = dqGetParamTag(dqCParamRealSettings);
     double start[6];
     for (unsigned i = 0; i < 6; ++i) {
-        const double* value = dqGetRealListElem(reals, kStartPositionEntry + i);
+        const double* value = dqGetRealListElem(reals, dqCRealSettingStartX + i);
         if (!value) return;
         start[i] = *value;
     }

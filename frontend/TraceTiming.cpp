@@ -9,9 +9,6 @@
 
 namespace {
 
-enum : int { kIntSettingsSlot = 36, kRealSettingsSlot = 37 };
-constexpr unsigned kStepCountEntry = 2;  // integer settings
-constexpr unsigned kTimerPeriodEntry = 14; // real settings, seconds
 constexpr int kDefaultStepCount = 10;
 constexpr double kDefaultPeriod = 0.1;
 constexpr double kMinPeriod = 0.001;
@@ -20,17 +17,18 @@ constexpr double kMinPeriod = 0.001;
 // and read as signed, so the sum is taken in unsigned arithmetic: no bounds,
 // and no overflow at the ends of the range either.
 void addToStepCount(unsigned delta) {
-    const unsigned list = dqGetParamTag(kIntSettingsSlot);
+    const unsigned list = dqGetParamTag(dqCParamIntSettings);
     if (list == 0) return;
-    const unsigned* n = dqGetIntListElem(list, kStepCountEntry);
+    const unsigned* n = dqGetIntListElem(list, dqCIntSettingTraceSteps);
     const unsigned current = n ? *n : static_cast<unsigned>(kDefaultStepCount);
-    dqSetIntListElem(list, kStepCountEntry, current + delta);
+    dqSetIntListElem(list, dqCIntSettingTraceSteps, current + delta);
 }
 
 } // namespace
 
 int FE::traceStepCount() {
-    const unsigned* n = dqGetIntListElem(dqGetParamTag(kIntSettingsSlot), kStepCountEntry);
+    const unsigned* n =
+        dqGetIntListElem(dqGetParamTag(dqCParamIntSettings), dqCIntSettingTraceSteps);
     return n ? static_cast<int>(*n) : kDefaultStepCount;
 }
 
@@ -38,15 +36,16 @@ FE_API void feIncreaseCLTraceSpeed(void) { addToStepCount(1u); }
 FE_API void feLowerCLTraceSpeed(void) { addToStepCount(static_cast<unsigned>(-1)); }
 
 FE_API void feSetMSecTimer(int milliseconds) {
-    const unsigned list = dqGetParamTag(kRealSettingsSlot);
+    const unsigned list = dqGetParamTag(dqCParamRealSettings);
     if (list == 0) return;
     double period = milliseconds * 0.001;
     if (period < kMinPeriod) period = kMinPeriod;
-    dqSetRealListElem(list, kTimerPeriodEntry, period);
+    dqSetRealListElem(list, dqCRealSettingTracePeriod, period);
 }
 
 FE_API int feGetMSecTimer(void) {
-    const double* stored = dqGetRealListElem(dqGetParamTag(kRealSettingsSlot), kTimerPeriodEntry);
+    const double* stored =
+        dqGetRealListElem(dqGetParamTag(dqCParamRealSettings), dqCRealSettingTracePeriod);
     const double ms = (stored ? *stored : kDefaultPeriod) * 1000.0 + 0.5;
     // A period read from a scene file may be anything; the conversion to
     // int must stay defined.

@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr int kColorListSlot = 38;
-constexpr unsigned kBackgroundEntry = 9;
 constexpr unsigned kSceneList = 1;
 constexpr unsigned kOverlayDirection = 3;
 
@@ -33,7 +31,8 @@ constexpr GLubyte kLetterZ[32] = {FE_ROW(0xFFC0), FE_ROW(0x7FC0), FE_ROW(0x3800)
 #undef FE_ROW
 
 void backgroundColor(float* rgba) {
-    const float* stored = dqGetColorListElem(dqGetParamTag(kColorListSlot), kBackgroundEntry);
+    const float* stored =
+        dqGetColorListElem(dqGetParamTag(dqCParamColorSettings), dqCColorSettingBackground);
     const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
     const float* c = stored ? stored : black;
     for (int i = 0; i < 4; ++i) rgba[i] = c[i];

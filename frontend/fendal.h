@@ -80,7 +80,7 @@ FE_API void feScaleView(int x, int y, double factor, double* windowCentre, doubl
 // A scene that is a single point, or shows nothing, gets view size 200 and
 // view depth 50 about it (about the origin when empty).
 FE_API void feFitView(double* windowCentre, double* viewSize);
-// Draws one frame: background (colour settings entry 9), gradation,
+// Draws one frame: background (dqCColorSettingBackground), gradation,
 // lights, axis triad (scaled by viewSize) and the scene list, in a window of
 // width x -negHeight pixels (negHeight is the window height negated).
 // Nothing is drawn for an empty window or a null windowCentre.
@@ -279,7 +279,7 @@ FE_API int feGetRedoFlag(void);
 // One CL path at a time is traced. Tool positions are six doubles X, Y, Z
 // (program units, relative to the work origin) and A, B, C (degrees); the
 // machine axes hold the same in radians for the rotary axes. The step count
-// (integer settings entry 2) and the timer period (real settings entry 14)
+// (dqCIntSettingTraceSteps) and the timer period (dqCRealSettingTracePeriod)
 // live in the scene, so they are saved and undone with it. Calls that need
 // a trace do nothing while none runs.
 
@@ -299,7 +299,7 @@ FE_API unsigned int feGoCLBackTrace(void);
 // nothing) when no trace runs.
 FE_API unsigned int feGetCLTrace(double* position, int* stepCount);
 // Ends the trace (the whole path is drawn again) and moves the tool to the
-// start position (real settings entries 6..11, rotary ones in radians as
+// start position (dqCRealSettingStartX..C, rotary ones in radians as
 // the session set-up hands them to the axes).
 FE_API void feEndCLTrace(void);
 // Removes the trail drawn so far; the tool stays where it is.

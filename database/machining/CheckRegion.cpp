@@ -4,6 +4,7 @@
 #include "shapes/Cutter.h"
 #include "shapes/FigureData.h"
 #include "shapes/RotationBody.h"
+#include "store/SettingsLists.h"
 
 #include <GL/gl.h>
 
@@ -11,8 +12,8 @@
 
 namespace DQ {
 
-unsigned checkCutter() { return dqGetParamTag(22); }
-unsigned checkHolder() { return dqGetParamTag(24); }
+unsigned checkCutter() { return dqGetParamTag(dqCParamCutter); }
+unsigned checkHolder() { return dqGetParamTag(dqCParamHolder); }
 
 CheckParameters checkParameters() {
     CheckParameters p;
@@ -73,10 +74,9 @@ double checkPixelSize(CheckKind kind) {
 }
 
 bool checkEnabled(CheckKind kind) {
-    const unsigned entry = kind == CheckKind::Cutting ? 3 : kind == CheckKind::Shank ? 4 : 5;
-    const unsigned list = dqGetParamTag(36);
-    const unsigned* value = list ? dqGetIntListElem(list, entry) : nullptr;
-    return value && *value != 0;
+    return intSetting(kind == CheckKind::Cutting ? dqCIntSettingCuttingCheck
+                      : kind == CheckKind::Shank ? dqCIntSettingShankCheck
+                                                 : dqCIntSettingHolderCheck) != 0;
 }
 
 void loadCheckProjection(const CheckRegion& g) {

@@ -3,65 +3,55 @@
 #include "korvex.h"
 #include "machining/ClRecord.h"
 #include "machining/TraceCursor.h"
+#include "store/SettingsLists.h"
 #include "store/TypedList.h"
 
 #include <cstdlib>
 #include <cstring>
-#include <numbers>
 
 namespace DQ {
 namespace {
-
-constexpr double deg(double d) { return d * std::numbers::pi / 180.0; }
 
 constexpr unsigned kPathInts = 10;
 constexpr unsigned kPathReals = 21;
 constexpr unsigned kPathColors = 3;
 
-// Settings entries with the value used when the entry is missing.
-double realSetting(unsigned index, double fallback) {
-    const double* v = dqGetRealListElem(dqGetParamTag(37), index);
-    return v ? *v : fallback;
-}
-unsigned intSetting(unsigned index, unsigned fallback) {
-    const unsigned* v = dqGetIntListElem(dqGetParamTag(36), index);
-    return v ? *v : fallback;
-}
-void colorSetting(unsigned index, const float fallback[4], float out[4]) {
-    const float* v = dqGetColorListElem(dqGetParamTag(38), index);
+// A colour settings entry, or the fallback when the entry is missing.
+void colorSetting(dqCColorSettingEnum entry, const float fallback[4], float out[4]) {
+    const float* v = dqGetColorListElem(dqGetParamTag(dqCParamColorSettings), entry);
     std::memcpy(out, v ? v : fallback, 16);
 }
 
 // The session's cutter and its typed-list children; 0 when missing.
 unsigned cutterList(dqCClassEnum cls) {
-    unsigned cutter = dqGetParamTag(22);
+    unsigned cutter = dqGetParamTag(dqCParamCutter);
     if (!cutter || dqGetClass(cutter) != dqCClassCutter) return 0;
     return dqGetChild(cutter, 0, 0, cls, nullptr);
 }
 
 void buildInts(unsigned out[kPathInts]) {
     std::memset(out, 0, sizeof(unsigned) * kPathInts);
-    out[0] = intSetting(0, 0);
-    out[1] = intSetting(1, 1);
+    out[0] = intSetting(dqCIntSettingPathRapids);
+    out[1] = intSetting(dqCIntSettingPathEndPoints);
     const unsigned* shift = dqGetIntListElem(cutterList(dqCClassIntList), 1);
     out[9] = shift ? *shift : 0;
 }
 
 void buildReals(double out[kPathReals]) {
-    out[0] = realSetting(4, deg(10));
-    out[1] = realSetting(5, deg(10));
-    out[2] = realSetting(16, 0.01);
-    out[3] = realSetting(17, deg(0.01));
-    out[4] = realSetting(18, deg(0.01));
-    out[5] = realSetting(19, deg(50));
-    out[6] = realSetting(20, 0.0);
-    out[7] = realSetting(21, 0.0);
-    out[8] = realSetting(22, 1.0);
-    out[9] = realSetting(23, 0.0);
-    out[10] = realSetting(24, 5.0);
+    out[0] = realSetting(dqCRealSettingArcStep);
+    out[1] = realSetting(dqCRealSettingRotaryStep);
+    out[2] = realSetting(dqCRealSettingShortMove);
+    out[3] = realSetting(dqCRealSettingShortRotaryMove);
+    out[4] = realSetting(dqCRealSettingRotaryTooLittle);
+    out[5] = realSetting(dqCRealSettingRotaryTooMuch);
+    out[6] = realSetting(dqCRealSettingPlaneNormalX);
+    out[7] = realSetting(dqCRealSettingPlaneNormalY);
+    out[8] = realSetting(dqCRealSettingPlaneNormalZ);
+    out[9] = realSetting(dqCRealSettingPlaneOffset);
+    out[10] = realSetting(dqCRealSettingMarkerSize);
     // The origin as it is now, so a trace can put the scene back the way it
     // was when the path was loaded.
-    unsigned origin = dqGetParamTag(7);
+    unsigned origin = dqGetParamTag(dqCParamOrigin);
     const void* o = origin && dqGetClass(origin) == dqCClassOrigin ? dqGetData(origin) : nullptr;
     if (o)
         std::memcpy(out + 11, o, 6 * sizeof(double));
@@ -69,19 +59,20 @@ void buildReals(double out[kPathReals]) {
         for (int i = 11; i <= 16; ++i) out[i] = 0.0;
     const double* gauge = dqGetRealListElem(cutterList(dqCClassRealList), 1);
     out[17] = out[18] = gauge ? *gauge : 0.0;
-    out[19] = realSetting(25, 0.01);
-    out[20] = realSetting(26, 50.0);
+    out[19] = realSetting(dqCRealSettingLinearTooLittle);
+    out[20] = realSetting(dqCRealSettingLinearTooMuch);
 }
 
 } // namespace
 
 Resolutions sessionResolutions() {
-    return Resolutions{realSetting(2, 0.0001), realSetting(3, 0.0001)};
+    return Resolutions{realSetting(dqCRealSettingLinearResolution),
+                       realSetting(dqCRealSettingAngularResolution)};
 }
 
 void sessionStartPose(double start[6]) {
-    static constexpr double kDefault[6] = {0, 0, 100, 0, 0, 0};
-    for (unsigned i = 0; i < 6; ++i) start[i] = realSetting(6 + i, kDefault[i]);
+    for (unsigned i = 0; i < 6; ++i)
+        start[i] = realSetting(static_cast<dqCRealSettingEnum>(dqCRealSettingStartX + i));
 }
 
 unsigned createClPath(ClBufferBlock block, const char* path) {
@@ -106,7 +97,8 @@ unsigned createClPath(ClBufferBlock block, const char* path) {
     buildInts(ints);
     if (void* list = newIntList(kPathInts, ints)) dqSetChild(tag, 0, 0, dqCClassIntList, list);
 
-    double width = realSetting(0, 1.0), size = realSetting(1, 3.0);
+    double width = realSetting(dqCRealSettingPathLineWidth);
+    double size = realSetting(dqCRealSettingPathPointSize);
     dqAllocChild(tag, 0, 0, dqCClassDouble, &width);
     dqAllocChild(tag, 0, 1, dqCClassDouble, &size);
 
@@ -114,16 +106,17 @@ unsigned createClPath(ClBufferBlock block, const char* path) {
     buildReals(reals);
     if (void* list = newRealList(kPathReals, reals)) dqSetChild(tag, 0, 0, dqCClassRealList, list);
 
-    static constexpr float kBlue[4] = {0, 0, 1, 1};
-    static constexpr float kBlack[4] = {0, 0, 0, 1};
     float colour[4];
-    colorSetting(2, kBlue, colour);
+    colorSetting(dqCColorSettingPath, kColorSettings[dqCColorSettingPath].rgba, colour);
     dqAllocChild(tag, 0, 0, dqCClassColor, colour);
 
+    // Unlike the path colour, a missing entry of these three does not fall
+    // back on its default but on black.
+    static constexpr float kBlack[4] = {0, 0, 0, 1};
     float colours[kPathColors][4];
-    colorSetting(3, kBlack, colours[0]);  // rapid moves
-    colorSetting(4, kBlack, colours[1]);  // end points
-    colorSetting(10, kBlack, colours[2]); // markers
+    colorSetting(dqCColorSettingPathRapids, kBlack, colours[0]);
+    colorSetting(dqCColorSettingPathEndPoints, kBlack, colours[1]);
+    colorSetting(dqCColorSettingAlarm, kBlack, colours[2]); // markers
     if (void* list = newColorList(kPathColors, &colours[0][0]))
         dqSetChild(tag, 0, 0, dqCClassColorList, list);
 

@@ -2,6 +2,7 @@
 
 #include "korvex.h"
 #include "machining/ClWalk.h"
+#include "store/SettingsLists.h"
 
 namespace DQ {
 
@@ -77,8 +78,9 @@ void jumpToRate(const ClBuffer& buffer, TraceCursor& cursor, double rate) {
 }
 
 std::int64_t traceStepCount() {
-    const unsigned* n = dqGetIntListElem(dqGetParamTag(36), 2);
-    return n ? std::int64_t(static_cast<std::int32_t>(*n)) : 10;
+    // Stored as an unsigned word, meant as signed: a negative count runs
+    // the trace backward.
+    return std::int64_t(static_cast<std::int32_t>(intSetting(dqCIntSettingTraceSteps)));
 }
 
 } // namespace DQ

@@ -1,9 +1,9 @@
 #include "machining/InterferenceModel.h"
 
 #include "korvex.h"
-#include "machining/MachineTable.h"
 #include "shapes/FigureData.h"
 #include "shapes/GlGuards.h"
+#include "shapes/MachineChain.h"
 #include "store/Session.h"
 
 #include <GL/gl.h>
@@ -27,26 +27,20 @@ struct StateMatrices {
     bool hasMachine = false;
 };
 
-unsigned axisTagAt(unsigned index) { return index < 6 ? dqGetParamTag(25 + int(index)) : 0; }
-
 StateMatrices stateMatrices() {
     StateMatrices s;
-    const auto* machine =
-        static_cast<const MachineRecord*>(payload(dqGetParamTag(33), sizeof(MachineRecord)));
-    unsigned order[6] = {};
-    if (machine) {
-        s.hasMachine = true;
-        s.chain = machine->count > 6 ? 6 : machine->count;
-        for (unsigned k = 0; k < s.chain; ++k) order[k] = machine->order[k];
-    }
+    const MachineChain machine = machineChain();
+    s.hasMachine = machine.valid;
+    s.chain = machine.count;
+    const unsigned* axis = machine.axisTags;
     const MatrixGuard modelView(GL_MODELVIEW);
-    for (unsigned k = 0; k < s.chain; ++k) dqDrawRevAxis(axisTagAt(order[k]));
-    for (unsigned k = 0; k < s.chain; ++k) dqDrawTranslateAxis(axisTagAt(order[k]));
+    for (unsigned k = 0; k < s.chain; ++k) dqDrawRevAxis(axis[k]);
+    for (unsigned k = 0; k < s.chain; ++k) dqDrawTranslateAxis(axis[k]);
     glGetDoublev(GL_MODELVIEW_MATRIX, s.view);
-    for (unsigned k = 0; k < s.chain; ++k) dqDrawTranslateRevAxis(axisTagAt(order[k]));
+    for (unsigned k = 0; k < s.chain; ++k) dqDrawTranslateRevAxis(axis[k]);
     glGetDoublev(GL_MODELVIEW_MATRIX, s.mounted[s.chain]);
     for (unsigned k = s.chain; k-- > 0;) {
-        dqDrawAxis(axisTagAt(order[k]));
+        dqDrawAxis(axis[k]);
         glGetDoublev(GL_MODELVIEW_MATRIX, s.mounted[k]);
     }
     return s;

@@ -15,9 +15,6 @@ void rotateAbout(const double* u, double t, double* v);
 // The session's machine table (as dqGetMachineTable fills it).
 gqCMachineTableData machineTable();
 
-// The origin's six values (lengths and radians), zeros without an origin.
-void originValues(double* out);
-
 // The cutter's gauge offset (entry 1 of its real list): distance along the
 // tool axis from the spindle's gauge point to the tool reference point.
 // False when the cutter has none.

@@ -2,12 +2,12 @@
 // type, the placement of cutter and holder below the gauge point, and the
 // absolute pose of a mounted element.
 #include "machining/Kinematics.h"
-#include "machining/MachineTable.h"
 #include "shapes/Cutter.h"
 #include "shapes/FigureData.h"
 #include "shapes/MachineAxis.h"
+#include "shapes/MachineChain.h"
+#include "shapes/Origin.h"
 #include "shapes/Placement.h"
-#include "store/Session.h"
 
 #include <cmath>
 #include <cstring>
@@ -15,7 +15,7 @@
 namespace DQ {
 namespace {
 
-unsigned cutterTag() { return session().standardTag(Session::Cutter); }
+unsigned cutterTag() { return dqGetParamTag(dqCParamCutter); }
 
 unsigned shiftType() { return dqGetCutterShiftType(cutterTag()); }
 
@@ -138,7 +138,7 @@ DQ_API void dqSetToolPosition(void) {
     // corner radius, otherwise from its tip.
     const double r = (flag && *flag == 1) ? dqGetCutterCornerR(cutter) : 0.0;
     dqSetCutterShiftLength(cutter, r);
-    const unsigned holder = session().standardTag(Session::Holder);
+    const unsigned holder = dqGetParamTag(dqCParamHolder);
     const double H = dqGetRotationEndHeight(holder);
     // The holder's top meets the spindle's bottom at height 0; the cutter
     // hangs below the holder.
@@ -154,17 +154,10 @@ DQ_API void dqGetCutterAbsPosition(unsigned int tag, double* out) {
     Matrix m;
     const unsigned* mount =
         static_cast<const unsigned*>(childData(tag, dqCClassAxisMount, sizeof(unsigned)));
-    const auto* machine = static_cast<const MachineRecord*>(
-        payload(session().standardTag(Session::Machine), sizeof(MachineRecord)));
-    if (mount && machine) {
-        const unsigned n = machine->count > 6 ? 6 : machine->count;
-        for (unsigned k = n; k-- > *mount;) {
-            const unsigned i = machine->order[k];
-            if (i >= 6) continue;
-            unsigned axis = session().standardTag(static_cast<Session::StandardTag>(Session::AxisX + i));
-            if (auto* a = static_cast<const AxisRecord*>(payload(axis, sizeof(AxisRecord))))
-                m.applyAxis(*a);
-        }
+    const MachineChain chain = machineChain();
+    if (mount && chain.valid) {
+        for (unsigned k = chain.count; k-- > *mount;)
+            if (const AxisRecord* a = axisRecordOf(chain.axisTags[k])) m.applyAxis(*a);
     }
     if (auto* offset = static_cast<const double*>(childData(tag, dqCClassOffset, 48)))
         m.translate(offset[0], offset[1], offset[2]);

@@ -4,7 +4,7 @@
 #include "machining/NcBlock.h"
 #include "machining/NcReaderLines.h"
 #include "machining/NcReaderScanStage.h"
-#include "machining/ProgressCell.h"
+#include "store/ProgressCell.h"
 
 #include <cmath>
 #include <cstdlib>

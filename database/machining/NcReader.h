@@ -28,7 +28,7 @@ enum class NcReadPlan { Automatic, OneThread, TwoThreads };
 
 // Reads the NC program at path. start holds the start pose X, Y, Z (program
 // units) and A, B, C (radians). progress may be null; otherwise it is the
-// shared progress cell (see ProgressCell.h) and must stay valid for the call.
+// shared progress cell (see store/ProgressCell.h) and must stay valid for the call.
 // Returns a block with data null on any failure: null path, no status, an
 // empty file or one of 2 GiB or more, no access, a read error, a word error,
 // a stop request, a buffer past 4 GiB, or no memory.

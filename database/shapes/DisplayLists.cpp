@@ -1,10 +1,11 @@
 #include "shapes/DisplayLists.h"
 
-#include "machining/MachineTable.h"
 #include "shapes/FigureData.h"
 #include "shapes/GlGuards.h"
+#include "shapes/MachineChain.h"
 #include "shapes/SelectType.h"
 #include "store/Session.h"
+#include "store/SettingsLists.h"
 
 #include <GL/gl.h>
 
@@ -31,37 +32,18 @@ gqCOpenGL& sessionContext() { return session().drawingContext; }
 
 } // namespace
 
-Chain machineChain() {
-    Chain chain;
-    const Session& s = session();
-    if (unsigned splitTag = s.standardTag(Session::SettingsValue)) {
-        if (const void* v = payload(splitTag, sizeof(std::uint32_t)))
-            chain.split = *static_cast<const std::uint32_t*>(v);
-    }
-    const auto* record =
-        static_cast<const MachineRecord*>(payload(machineListName(), sizeof(MachineRecord)));
-    if (!record) return chain;
-    chain.valid = true;
-    // A count beyond six cannot be stored, but the record may come from a
-    // scene file; an index beyond C names no axis.
-    chain.count = record->count < 6 ? record->count : 6;
-    for (unsigned k = 0; k < chain.count; ++k)
-        chain.axisTags[k] = record->order[k] < 6 ? axisListName(record->order[k]) : 0;
-    return chain;
+unsigned viewSplit() {
+    const void* v = payload(viewListName(), sizeof(std::uint32_t));
+    return v ? *static_cast<const std::uint32_t*>(v) : 2;
 }
 
-unsigned machineListName() { return session().standardTag(Session::Machine); }
-unsigned viewListName() { return session().standardTag(Session::SettingsValue); }
-
-unsigned axisListName(unsigned axis) {
-    return axis < 6 ? session().standardTag(static_cast<Session::StandardTag>(Session::AxisX + axis))
-                    : 0;
-}
+unsigned machineListName() { return dqGetParamTag(dqCParamMachine); }
+unsigned viewListName() { return dqGetParamTag(dqCParamViewSplit); }
 
 bool isMachineAxis(unsigned tag) {
     if (!tag) return false;
     for (unsigned i = 0; i < 6; ++i)
-        if (axisListName(i) == tag) return true;
+        if (machineAxisTag(i) == tag) return true;
     return false;
 }
 
@@ -94,7 +76,7 @@ void compileAxisList(unsigned axisTag) {
 void compileMachineList() {
     unsigned name = machineListName();
     if (!name) return;
-    Chain chain = machineChain();
+    const MachineChain chain = machineChain();
     ListCompiler list(name);
     for (unsigned k = 0; k < chain.count; ++k) dqDrawTranslateRevAxis(chain.axisTags[k]);
 }
@@ -102,16 +84,16 @@ void compileMachineList() {
 void compileViewList() {
     unsigned name = viewListName();
     if (!name) return;
-    Chain chain = machineChain();
+    const MachineChain chain = machineChain();
     ListCompiler list(name);
-    for (unsigned k = chain.split; k < chain.count; ++k) dqDrawRevAxis(chain.axisTags[k]);
+    for (unsigned k = viewSplit(); k < chain.count; ++k) dqDrawRevAxis(chain.axisTags[k]);
     for (unsigned k = 0; k < chain.count; ++k) dqDrawTranslateAxis(chain.axisTags[k]);
 }
 
 void compilePreDrawList(unsigned figure) {
     unsigned name = preListOf(figure);
     if (!name) return;
-    Chain chain = machineChain();
+    const MachineChain chain = machineChain();
     const auto* mount =
         static_cast<const std::uint32_t*>(childData(figure, dqCClassAxisMount, sizeof(std::uint32_t)));
     const float* highlight = nullptr;
@@ -145,9 +127,9 @@ void compileSceneList() {
     // selected, as it always has.
     const MatrixGuard modelView(GL_MODELVIEW);
     if (unsigned view = viewListName()) glCallList(view);
-    glLineWidth(static_cast<GLfloat>(sessionReal(12, 1.0)));
-    glPointSize(static_cast<GLfloat>(sessionReal(13, 3.0)));
-    const float* base = sessionColor(0);
+    glLineWidth(static_cast<GLfloat>(realSetting(dqCRealSettingLineWidth)));
+    glPointSize(static_cast<GLfloat>(realSetting(dqCRealSettingPointSize)));
+    const float* base = sessionColor(dqCColorSettingBase);
     if (base) glColor4f(base[0], base[1], base[2], base[3]);
 
     // Paths and markers first, unlit.
@@ -181,7 +163,7 @@ void bringListsUpToDate() {
 
     bool axisCompiled = false;
     for (unsigned i = 0; i < 6; ++i) {
-        unsigned axis = axisListName(i);
+        unsigned axis = machineAxisTag(i);
         if (axis && !listExists(axis)) {
             compileAxisList(axis);
             axisCompiled = true;

@@ -16,19 +16,14 @@ namespace DQ {
 
 constexpr unsigned kSceneList = 1;
 
-// The machine's chain as the lists use it.
-struct Chain {
-    bool valid = false;         // the machine element has its record
-    unsigned count = 0;         // 0..6
-    unsigned axisTags[6] = {};  // axis element per chain position, 0 when none
-    unsigned split = 2;         // view split: positions below it carry the tool
-};
-Chain machineChain();
+// The view split (the settings value): the chain positions below it carry
+// the tool, those from it outward the work; 2 when the element holds none.
+unsigned viewSplit();
 
 unsigned machineListName();
 unsigned viewListName();
-// The six machine axes X..C (0 for a missing one).
-unsigned axisListName(unsigned axis);
+// Whether tag is one of the session's six machine axes, whose lists are
+// named by their tags (machineAxisTag).
 bool isMachineAxis(unsigned tag);
 
 // The pre-draw list name of figure T: T + 1 when that is its child-list

@@ -1,7 +1,6 @@
 #include "shapes/FigureData.h"
 
 #include "store/ClassSize.h"
-#include "store/Session.h"
 
 #include <cstring>
 
@@ -40,14 +39,8 @@ double realListEntry(unsigned tag, unsigned index, double fallback) {
 double toleranceOf(unsigned tag) { return realListEntry(tag, 0, 0.01); }
 
 const float* sessionColor(unsigned k) {
-    unsigned list = session().standardTag(Session::ColorList);
+    unsigned list = dqGetParamTag(dqCParamColorSettings);
     return list ? dqGetColorListElem(list, k) : nullptr;
-}
-
-double sessionReal(unsigned k, double fallback) {
-    unsigned list = session().standardTag(Session::RealList);
-    const double* value = list ? dqGetRealListElem(list, k) : nullptr;
-    return value ? *value : fallback;
 }
 
 unsigned addFigure(dqCClassEnum cls, void* data) {

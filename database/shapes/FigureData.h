@@ -27,10 +27,8 @@ double realListEntry(unsigned tag, unsigned index, double fallback);
 // The chordal tolerance of a figure: entry 0 of its real list, 0.01 when
 // missing.
 double toleranceOf(unsigned tag);
-// Entry k of the session colour list, or null.
+// Entry k (a dqCColorSettingEnum) of the session colour list, or null.
 const float* sessionColor(unsigned k);
-// Entry k of the session real list, or fallback.
-double sessionReal(unsigned k, double fallback);
 
 // Creates an object of class cls holding data (owned by the store from then
 // on) and its class-2001 child-list head. Returns the tag, or 0 (then the

@@ -1,11 +1,11 @@
 // Picking: the pickable figures drawn in OpenGL selection mode, one name
 // each, and the selection buffer turned into their tags.
 #include "korvex.h"
-#include "machining/Kinematics.h"
 #include "shapes/DisplayLists.h"
 #include "shapes/FigureData.h"
 #include "shapes/GlGuards.h"
 #include "shapes/HitRecords.h"
+#include "shapes/Origin.h"
 #include "shapes/SelectType.h"
 
 #include <GL/gl.h>

@@ -21,15 +21,14 @@ void* newAxisRecord(char letter) {
     return dqCreateData(&axis, sizeof axis);
 }
 
+const AxisRecord* axisRecordOf(unsigned tag) {
+    return static_cast<const AxisRecord*>(payload(tag, sizeof(AxisRecord)));
+}
+
 } // namespace DQ
 
 namespace DQ {
 namespace {
-
-const AxisRecord* axisOf(unsigned tag) {
-    if (tag == 0 || tag >= dqGetHighestTag()) return nullptr;
-    return static_cast<const AxisRecord*>(payload(tag, sizeof(AxisRecord)));
-}
 
 constexpr double kDegrees = 180.0 / 3.14159265358979323846;
 
@@ -44,7 +43,7 @@ DQ_API unsigned int dqCreateAxis(char letter) {
 }
 
 DQ_API void dqDrawAxis(unsigned int tag) {
-    const AxisRecord* a = axisOf(tag);
+    const AxisRecord* a = axisRecordOf(tag);
     if (!a) return;
     const double* d = a->direction;
     if (isRotary(*a))
@@ -55,7 +54,7 @@ DQ_API void dqDrawAxis(unsigned int tag) {
 }
 
 DQ_API void dqDrawRevAxis(unsigned int tag) {
-    const AxisRecord* a = axisOf(tag);
+    const AxisRecord* a = axisRecordOf(tag);
     if (!a) return;
     const double* d = a->direction;
     glTranslated(a->pivot[0], a->pivot[1], a->pivot[2]);
@@ -66,9 +65,11 @@ DQ_API void dqDrawRevAxis(unsigned int tag) {
 }
 
 DQ_API void dqDrawTranslateAxis(unsigned int tag) {
-    if (const AxisRecord* a = axisOf(tag)) glTranslated(-a->pivot[0], -a->pivot[1], -a->pivot[2]);
+    if (const AxisRecord* a = axisRecordOf(tag))
+        glTranslated(-a->pivot[0], -a->pivot[1], -a->pivot[2]);
 }
 
 DQ_API void dqDrawTranslateRevAxis(unsigned int tag) {
-    if (const AxisRecord* a = axisOf(tag)) glTranslated(a->pivot[0], a->pivot[1], a->pivot[2]);
+    if (const AxisRecord* a = axisRecordOf(tag))
+        glTranslated(a->pivot[0], a->pivot[1], a->pivot[2]);
 }

@@ -22,4 +22,7 @@ void* newAxisRecord(char letter);
 
 inline bool isRotary(const AxisRecord& axis) { return axis.name[1] == 'R'; }
 
+// The axis record of tag; null for a tag without one (tag 0 included).
+const AxisRecord* axisRecordOf(unsigned tag);
+
 } // namespace DQ

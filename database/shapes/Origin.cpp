@@ -1,6 +1,8 @@
 // The work origin (class 2): six axis values, X, Y, Z, A, B, C, that tool
 // positions are measured from, shown as an unlit marker at its machine
 // position.
+#include "shapes/Origin.h"
+
 #include "korvex.h"
 #include "shapes/FigureData.h"
 #include "shapes/GlGuards.h"
@@ -8,9 +10,22 @@
 
 #include <GL/gl.h>
 
+#include <cstring>
+
 namespace {
 constexpr unsigned kOriginBytes = 6 * sizeof(double);
 }
+
+namespace DQ {
+
+void originValues(double* out) {
+    if (const void* origin = payload(dqGetParamTag(dqCParamOrigin), kOriginBytes))
+        std::memcpy(out, origin, kOriginBytes);
+    else
+        for (int i = 0; i < 6; ++i) out[i] = 0;
+}
+
+} // namespace DQ
 
 using namespace DQ;
 
@@ -25,7 +40,7 @@ DQ_API unsigned int dqCreateOrigin(double* values) {
     // but loses its values, and the children below then find no list.
     if (!dqAddData(dqCClassChildHead, 0, dqCreateData(&owner, sizeof owner)))
         dqSetData(tag, nullptr);
-    dqAllocChild(tag, 0, 0, dqCClassColor, sessionColor(0));
+    dqAllocChild(tag, 0, 0, dqCClassColor, sessionColor(dqCColorSettingBase));
     const unsigned zero = 0;
     dqSetChild(tag, 0, 0, dqCClassIntList, newIntList(1, &zero));
     return tag;

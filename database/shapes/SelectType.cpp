@@ -6,10 +6,6 @@
 namespace DQ {
 namespace {
 
-// Session colours of the highlights.
-constexpr unsigned kFallbackColour = 0, kCandidateColour = 7, kSelectedColour = 8,
-                   kAlarmColour = 10;
-
 // The select type of a class-1004 child, or -1 when it has no record.
 long selectTypeOf(unsigned child) {
     if (!child) return -1;
@@ -40,7 +36,7 @@ unsigned colorState(unsigned tag, unsigned index, const float** colour) {
     findColourAndSelect(tag, index, &colourChild, &selectChild);
     const float* own =
         colourChild ? static_cast<const float*>(payload(colourChild, 4 * sizeof(float))) : nullptr;
-    const float* shown = sessionColor(kFallbackColour);
+    const float* shown = sessionColor(dqCColorSettingBase);
     unsigned code;
     switch (selectTypeOf(selectChild)) {
     case -1: // normal
@@ -49,13 +45,13 @@ unsigned colorState(unsigned tag, unsigned index, const float** colour) {
         break;
     case 0: code = 0; break;
     case 1: code = 1; break;
-    case 4: code = 4; shown = sessionColor(kSelectedColour); break;
-    case 5: code = 5; shown = sessionColor(kCandidateColour); break;
+    case 4: code = 4; shown = sessionColor(dqCColorSettingSelected); break;
+    case 5: code = 5; shown = sessionColor(dqCColorSettingCandidate); break;
     case 6: // marked for a command, drawn as it is
         code = 3;
         if (own) shown = own;
         break;
-    case 7: code = 7; shown = sessionColor(kAlarmColour); break;
+    case 7: code = 7; shown = sessionColor(dqCColorSettingAlarm); break;
     default: code = 0; break;
     }
     if (colour) *colour = shown;
@@ -70,10 +66,10 @@ unsigned selectState(unsigned tag, const float** colour) {
     case -1: code = 2; break;
     case 0: code = 0; break;
     case 1: code = 1; break;
-    case 4: code = 4; shown = sessionColor(kSelectedColour); break;
-    case 5: code = 5; shown = sessionColor(kCandidateColour); break;
+    case 4: code = 4; shown = sessionColor(dqCColorSettingSelected); break;
+    case 5: code = 5; shown = sessionColor(dqCColorSettingCandidate); break;
     case 6: code = 3; break;
-    case 7: code = 7; shown = sessionColor(kAlarmColour); break;
+    case 7: code = 7; shown = sessionColor(dqCColorSettingAlarm); break;
     default: code = 0; break;
     }
     if (colour) *colour = shown;

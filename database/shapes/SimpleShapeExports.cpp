@@ -3,6 +3,7 @@
 #include "shapes/FigureDrawing.h"
 #include "shapes/MeshDrawing.h"
 #include "shapes/SimpleShapes.h"
+#include "store/SettingsLists.h"
 #include "store/TypedList.h"
 
 namespace DQ {
@@ -14,9 +15,9 @@ unsigned createShape(dqCClassEnum cls, const void* record, unsigned bytes, bool 
     if (!tag) return 0;
     // A missing session colour leaves a colour child without data, so the
     // figure keeps its slot and simply draws without a material.
-    dqAllocChild(tag, 0, 0, dqCClassColor, sessionColor(1));
+    dqAllocChild(tag, 0, 0, dqCClassColor, sessionColor(dqCColorSettingModel));
     if (withTolerance) {
-        const double t = sessionReal(15, 0.01);
+        const double t = realSetting(dqCRealSettingShapeTolerance);
         dqSetChild(tag, 0, 0, dqCClassRealList, newRealList(1, &t));
     }
     const Placement place = Placement::identity();

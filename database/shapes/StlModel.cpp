@@ -3,17 +3,13 @@
 #include "shapes/FigureData.h"
 #include "shapes/FigureDrawing.h"
 #include "shapes/MeshDrawing.h"
+#include "shapes/Origin.h"
 #include "shapes/Placement.h"
 #include "shapes/StlReader.h"
+#include "store/SettingsLists.h"
 
 #include <cstdlib>
 #include <cstring>
-
-namespace {
-
-const float kModelColor[4] = {0, 1, 1, 1};
-
-} // namespace
 
 DQ_API unsigned int dqCreateSTLFromFile(const char* path, double* progress) {
     DQ::StlBuffer stl;
@@ -26,13 +22,13 @@ DQ_API unsigned int dqCreateSTLFromFile(const char* path, double* progress) {
     if (!tag) return 0;
     dqAllocChild(tag, 0, 0, dqCClassFilePath, path);
     dqAllocChild(tag, 0, 0, dqCClassName, stl.name);
-    const float* color = DQ::sessionColor(1);
-    dqAllocChild(tag, 0, 0, dqCClassColor, color ? color : kModelColor);
+    const float* color = DQ::sessionColor(dqCColorSettingModel);
+    dqAllocChild(tag, 0, 0, dqCClassColor,
+                 color ? color : DQ::kColorSettings[dqCColorSettingModel].rgba);
 
     // New models stand at the machine position of the current work origin.
-    double origin[6] = {};
-    if (const void* values = DQ::payload(dqGetParamTag(7), sizeof origin))
-        std::memcpy(origin, values, sizeof origin);
+    double origin[6];
+    DQ::originValues(origin);
     double machine[6];
     dqGetMachinePos(origin, machine);
     DQ::Placement place = DQ::Placement::identity();

@@ -1,7 +1,7 @@
 #include "shapes/StlReader.h"
 
 #include "korvex.h"
-#include "machining/ProgressCell.h"
+#include "store/ProgressCell.h"
 #include "shapes/TriangleBuffer.h"
 #include "store/HugePages.h"
 

@@ -3,16 +3,19 @@
 // the table's side.
 #include "korvex.h"
 #include "shapes/DisplayLists.h"
+#include "shapes/MachineChain.h"
 
 #include <GL/gl.h>
+
+#include <algorithm>
 
 using namespace DQ;
 
 DQ_API void dqSetViewDirection(unsigned int direction) {
     bringListsUpToDate();
-    const Chain chain = machineChain();
+    const MachineChain chain = machineChain();
     if (!chain.valid) return;
-    const unsigned split = chain.split < chain.count ? chain.split : chain.count;
+    const unsigned split = std::min(viewSplit(), chain.count);
     switch (direction) {
     case 0:
         glMatrixMode(GL_MODELVIEW);

@@ -2,13 +2,13 @@
 // record and the records of its list-0 children), up to the end of the file.
 #include "korvex.h"
 #include "store/ClassSize.h"
+#include "store/ProgressCell.h"
 #include "store/Session.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -33,10 +33,6 @@ bool isMounted(const Session& s, unsigned tag) {
     if (!isModelClass(s.classOf(tag))) return false;
     void* mount = nullptr;
     return s.findChild(tag, 0, 0, dqCClassAxisMount, &mount) && mount;
-}
-
-void store(double* progress, double value) {
-    if (progress) std::atomic_ref<double>(*progress).store(value, std::memory_order_relaxed);
 }
 
 // Writes the groups into an open stream; false on any write error.
@@ -81,7 +77,7 @@ using DQ::Session;
 DQ_API void dqSaveMCVFile(const char* path) {
     Session& s = DQ::session();
     std::vector<unsigned> tags = {0};
-    for (int param : {7, 22, 24, 39})
+    for (int param : {dqCParamOrigin, dqCParamCutter, dqCParamHolder, dqCParamSpindle})
         if (unsigned t = dqGetParamTag(param)) tags.push_back(t);
     for (unsigned t = 0; t < s.count(); ++t)
         if (DQ::isMounted(s, t)) tags.push_back(t);
@@ -112,7 +108,7 @@ DQ_API void dqSaveTagsMCVFile(unsigned int count, const unsigned int* tags, cons
 }
 
 DQ_API int dqLoadMCVFile(const char* path, double* progress) {
-    DQ::store(progress, 0.0);
+    DQ::storeProgress(progress, 0.0);
     Session& s = DQ::session();
     struct stat st;
     if (!path || !s.hasTable() || stat(path, &st) != 0 || st.st_size < 1) return 1;
@@ -141,7 +137,7 @@ DQ_API int dqLoadMCVFile(const char* path, double* progress) {
         long n = record.read(f);
         if (n < 0) break;
         consumed += static_cast<double>(n);
-        DQ::store(progress, consumed / size);
+        DQ::storeProgress(progress, consumed / size);
         unsigned cls = record.getClass();
         if (cls == dqCClassRoot) {
             parent = 0;
@@ -161,7 +157,8 @@ DQ_API int dqLoadMCVFile(const char* path, double* progress) {
             parent = tag;
             counters.clear();
         } else if (cls >= dqCClassOrigin && cls <= dqCClassSpindle) {
-            static constexpr int kParam[] = {0, 0, 7, 22, 24, 0, 0, 0, 39};
+            static constexpr int kParam[] = {0, 0, dqCParamOrigin, dqCParamCutter, dqCParamHolder,
+                                             0, 0, 0, dqCParamSpindle};
             parent = dqGetParamTag(kParam[cls]);
             haveParent = parent != 0;
             if (haveParent) s.setElement(parent, record);
@@ -185,6 +182,6 @@ DQ_API int dqLoadMCVFile(const char* path, double* progress) {
         }
     }
     std::fclose(f);
-    DQ::store(progress, 1.0);
+    DQ::storeProgress(progress, 1.0);
     return 0;
 }

@@ -2,42 +2,27 @@
 // elements that the set-up makes.
 #pragma once
 
+#include "korvex.h"
 #include "store/Database.h"
 
 namespace DQ {
 
 class Session : public Database {
 public:
-    enum StandardTag {
-        Root,
-        Origin,
-        Cutter,
-        Holder,
-        Spindle,
-        SettingsValue,
-        AxisX,
-        AxisY,
-        AxisZ,
-        AxisA,
-        AxisB,
-        AxisC,
-        Machine,
-        IntList,
-        RealList,
-        ColorList,
-        StandardTagCount
-    };
-
     ~Session() override = default;
 
     // The standard tag for a dqGetParamTag number, or 0.
-    unsigned paramTag(int number) const;
-    void setStandardTag(StandardTag which, unsigned tag) { standard_[which] = tag; }
-    unsigned standardTag(StandardTag which) const { return standard_[which]; }
-    void clearStandardTags();
+    unsigned paramTag(int number) const {
+        return number >= 0 && number < kParamSlots ? standard_[number] : 0;
+    }
+    void setParamTag(dqCParamEnum which, unsigned tag) { standard_[which] = tag; }
+    void clearParamTags();
 
 private:
-    unsigned standard_[StandardTagCount] = {};
+    // Indexed by parameter number; the numbers between the named ones are
+    // never set and so answer 0.
+    static constexpr int kParamSlots = dqCParamSpindle + 1;
+    unsigned standard_[kParamSlots] = {};
 };
 
 // The static session every export works on.

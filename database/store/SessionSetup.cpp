@@ -1,7 +1,7 @@
 // dqCreateSession: the empty store becomes a ready scene.
 #include "korvex.h"
-#include "machining/MachineTable.h"
 #include "shapes/MachineAxis.h"
+#include "shapes/MachineChain.h"
 #include "store/Session.h"
 #include "store/SettingsLists.h"
 
@@ -14,21 +14,21 @@ namespace {
 constexpr unsigned kDefaultChain[6] = {2, 0, 1, 3, 4, 5};
 
 void buildRootChildren(Session& s) {
-    s.setStandardTag(Session::Root, 0);
-    s.setStandardTag(Session::Machine,
-                     dqSetChild(0, 0, 0, dqCClassMachine, newMachineRecord(6, kDefaultChain)));
+    s.setParamTag(dqCParamMachine,
+                  dqSetChild(0, 0, 0, dqCClassMachine, newMachineRecord(6, kDefaultChain)));
     static constexpr char kAxes[] = "XYZABC";
     for (unsigned i = 0; i < 6; ++i)
-        s.setStandardTag(static_cast<Session::StandardTag>(Session::AxisX + i),
-                         dqSetChild(0, 0, i, dqCClassAxis, newAxisRecord(kAxes[i])));
+        s.setParamTag(static_cast<dqCParamEnum>(dqCParamAxisX + i),
+                      dqSetChild(0, 0, i, dqCClassAxis, newAxisRecord(kAxes[i])));
     unsigned viewList = 2;
-    s.setStandardTag(Session::SettingsValue,
-                     dqSetChild(0, 0, 0, dqCClassUInt, dqCreateData(&viewList, 4)));
-    s.setStandardTag(Session::IntList, dqSetChild(0, 0, 0, dqCClassIntList, newDefaultIntSettings()));
-    s.setStandardTag(Session::RealList,
-                     dqSetChild(0, 0, 0, dqCClassRealList, newDefaultRealSettings()));
-    s.setStandardTag(Session::ColorList,
-                     dqSetChild(0, 0, 0, dqCClassColorList, newDefaultColorSettings()));
+    s.setParamTag(dqCParamViewSplit,
+                  dqSetChild(0, 0, 0, dqCClassUInt, dqCreateData(&viewList, 4)));
+    s.setParamTag(dqCParamIntSettings,
+                  dqSetChild(0, 0, 0, dqCClassIntList, newDefaultIntSettings()));
+    s.setParamTag(dqCParamRealSettings,
+                  dqSetChild(0, 0, 0, dqCClassRealList, newDefaultRealSettings()));
+    s.setParamTag(dqCParamColorSettings,
+                  dqSetChild(0, 0, 0, dqCClassColorList, newDefaultColorSettings()));
     for (unsigned i = 0; i < kFileTypeCount; ++i) {
         const char* pattern = fileTypePattern(i);
         dqSetChild(0, 0, i, dqCClassText,
@@ -38,14 +38,14 @@ void buildRootChildren(Session& s) {
 
 // The default objects, then the machine put where the settings say.
 void buildStandardObjects(Session& s) {
-    s.setStandardTag(Session::Origin, dqCreateDefaultOrigin());
-    s.setStandardTag(Session::Cutter, dqCreateDefaultCutter());
-    s.setStandardTag(Session::Holder, dqCreateDefaultHolder());
-    s.setStandardTag(Session::Spindle, dqCreateDefaultSpindle());
+    s.setParamTag(dqCParamOrigin, dqCreateDefaultOrigin());
+    s.setParamTag(dqCParamCutter, dqCreateDefaultCutter());
+    s.setParamTag(dqCParamHolder, dqCreateDefaultHolder());
+    s.setParamTag(dqCParamSpindle, dqCreateDefaultSpindle());
     dqSetToolPosition();
-    const unsigned reals = s.standardTag(Session::RealList);
+    const unsigned reals = dqGetParamTag(dqCParamRealSettings);
     for (unsigned i = 0; i < 6; ++i) {
-        const double* value = dqGetRealListElem(reals, 6 + i);
+        const double* value = dqGetRealListElem(reals, dqCRealSettingStartX + i);
         if (value) dqSetMachAxisValue(i, *value);
     }
 }
@@ -56,7 +56,7 @@ void buildStandardObjects(Session& s) {
 DQ_API void dqCreateSession(void) {
     DQ::Session& s = DQ::session();
     s.destroy();
-    s.clearStandardTags();
+    s.clearParamTags();
     if (!s.allocateTable()) return;
     s.setDirect(0, 0, dqCClassRoot, nullptr);
     s.setDirect(1, 1, dqCClassChildHead, nullptr);
@@ -68,5 +68,5 @@ DQ_API void dqCreateSession(void) {
 DQ_API void dqDestroySession(void) {
     DQ::Session& s = DQ::session();
     s.destroy();
-    s.clearStandardTags();
+    s.clearParamTags();
 }

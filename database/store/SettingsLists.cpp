@@ -5,37 +5,9 @@
 #include "store/TypedList.h"
 
 #include <cstring>
-#include <numbers>
 
 namespace DQ {
 namespace {
-
-constexpr double deg(double d) { return d * std::numbers::pi / 180.0; }
-
-// Entries 0..5: path drawing and NC reader settings; 6..11: start values of
-// the axes X, Y, Z, A, B, C; 12..26: line width, point size, trace interval,
-// tessellation tolerance and the values copied into each new CL path.
-constexpr double kRealDefaults[kRealSettingsCount] = {
-    1.0,     3.0,       0.0001,    0.0001,    deg(10), deg(10), 0.0, 0.0, 100.0,
-    0.0,     0.0,       0.0,       1.0,       3.0,     0.1,     0.01, 0.01,
-    deg(0.01), deg(0.01), deg(50), 0.0,     0.0,     1.0,     0.0, 5.0, 0.01, 50.0,
-};
-
-constexpr unsigned kIntDefaults[kIntSettingsCount] = {0, 1, 10, 0, 0, 0, 0};
-
-constexpr float kColorDefaults[kColorSettingsCount][4] = {
-    {1, 1, 1, 1},          // work origin; figures without a colour
-    {0, 1, 1, 1},          // new models
-    {0, 0, 1, 1},          // new CL paths
-    {0.1f, 0.1f, 0.1f, 1}, // CL path: rapid moves
-    {1, 0.5f, 0.25f, 1},   // CL path: end points
-    {0.5f, 0, 1, 1},
-    {0, 0.5f, 0.5f, 1},
-    {1, 1, 0, 1},          // pick candidate
-    {0, 1, 0, 1},          // selected figure
-    {0, 0, 0, 1},          // view background
-    {1, 0, 0, 1},          // CL path markers; alarm
-};
 
 constexpr const char* kPatterns[kFileTypeCount] = {
     "*.stl;*.bstl", "*.nc;O*.*", "*.cl",  "*.3ds",  "*.ply", "*.obj", "*.off",
@@ -45,9 +17,34 @@ constexpr const char* kPatterns[kFileTypeCount] = {
 
 } // namespace
 
-void* newDefaultIntSettings() { return newIntList(kIntSettingsCount, kIntDefaults); }
-void* newDefaultRealSettings() { return newRealList(kRealSettingsCount, kRealDefaults); }
-void* newDefaultColorSettings() { return newColorList(kColorSettingsCount, &kColorDefaults[0][0]); }
+void* newDefaultIntSettings() {
+    unsigned values[dqCIntSettingCount];
+    for (const auto& row : kIntSettings) values[row.entry] = row.value;
+    return newIntList(dqCIntSettingCount, values);
+}
+
+void* newDefaultRealSettings() {
+    double values[dqCRealSettingCount];
+    for (const auto& row : kRealSettings) values[row.entry] = row.value;
+    return newRealList(dqCRealSettingCount, values);
+}
+
+void* newDefaultColorSettings() {
+    float values[dqCColorSettingCount][4];
+    for (const auto& row : kColorSettings)
+        for (int c = 0; c < 4; ++c) values[row.entry][c] = row.rgba[c];
+    return newColorList(dqCColorSettingCount, &values[0][0]);
+}
+
+unsigned intSetting(dqCIntSettingEnum entry) {
+    const unsigned* v = dqGetIntListElem(dqGetParamTag(dqCParamIntSettings), entry);
+    return v ? *v : kIntSettings[entry].value;
+}
+
+double realSetting(dqCRealSettingEnum entry) {
+    const double* v = dqGetRealListElem(dqGetParamTag(dqCParamRealSettings), entry);
+    return v ? *v : kRealSettings[entry].value;
+}
 
 const char* fileTypePattern(unsigned type) {
     return type < kFileTypeCount ? kPatterns[type] : nullptr;

@@ -117,7 +117,7 @@ const char* toolOptionsUsage() {
 CliScene::CliScene(const ToolOptions& tool) {
     // No scene file: the viewer's working scene stays untouched.
     feViewStart(nullptr);
-    const unsigned cutter = dqGetParamTag(22);
+    const unsigned cutter = dqGetParamTag(dqCParamCutter);
     if (tool.cutterType) {
         dqSetCutterType(cutter, unsigned(tool.cutterType));
         dqSetCutterDiameter(cutter, tool.diameter);
@@ -131,7 +131,8 @@ CliScene::CliScene(const ToolOptions& tool) {
     }
     if (tool.flute > 0) dqSetCutterEffectiveLength(cutter, tool.flute);
     if (!tool.holder.empty())
-        dqSetRotation(dqGetParamTag(24), unsigned(tool.holder.size() / 2), tool.holder.data());
+        dqSetRotation(dqGetParamTag(dqCParamHolder), unsigned(tool.holder.size() / 2),
+                      tool.holder.data());
     if (tool.shiftType >= 0) dqSetCutterShiftType(cutter, unsigned(tool.shiftType));
     // The cutter and holder placements and the gauge offset follow the new
     // tool; paths loaded afterwards record that gauge offset.

@@ -11,17 +11,19 @@ namespace {
 
 struct Check {
     CheckKind kind;
+    dqCIntSettingEnum setting; // the check's switch in the integer settings
     bool (*pixel)(unsigned*);
     void (*prepare)(const double*, const double*);
     bool (*run)();
 };
 
 constexpr Check kChecks[] = {
-    {kCheckRapidCut, feGetCuttingCheckPixel, feSetCuttingCheck, feRunCuttingCheck},
-    {kCheckShank, feGetShankInterferenceCheckPixel, feSetShankInterferenceCheck,
-     feRunShankInterferenceCheck},
-    {kCheckHolder, feGetHolderInterferenceCheckPixel, feSetHolderInterferenceCheck,
-     feRunHolderInterferenceCheck},
+    {kCheckRapidCut, dqCIntSettingCuttingCheck, feGetCuttingCheckPixel, feSetCuttingCheck,
+     feRunCuttingCheck},
+    {kCheckShank, dqCIntSettingShankCheck, feGetShankInterferenceCheckPixel,
+     feSetShankInterferenceCheck, feRunShankInterferenceCheck},
+    {kCheckHolder, dqCIntSettingHolderCheck, feGetHolderInterferenceCheckPixel,
+     feSetHolderInterferenceCheck, feRunHolderInterferenceCheck},
 };
 
 struct Walk {
@@ -79,11 +81,11 @@ int visitMove(const gqCCLMove* move, void* user) {
 } // namespace
 
 unsigned prepareChecks(const CheckSwitches& switches) {
-    const unsigned settings = dqGetParamTag(36);
+    const unsigned settings = dqGetParamTag(dqCParamIntSettings);
     const bool on[3] = {switches.rapid, switches.shank, switches.holder};
     unsigned side = 0;
     for (int c = 0; c < 3; ++c) {
-        dqSetIntListElem(settings, 3 + c, on[c] ? 1 : 0);
+        dqSetIntListElem(settings, kChecks[c].setting, on[c] ? 1 : 0);
         unsigned n = 0;
         if (on[c] && kChecks[c].pixel(&n)) side = std::max(side, n);
     }
@@ -104,9 +106,9 @@ PathCheckResult checkPath(unsigned pathTag, const CheckSwitches& switches,
     if (const double* origin = dqGetCLOrigin(pathTag)) {
         double values[6];
         std::copy(origin, origin + 6, values);
-        dqSetOrigin(dqGetParamTag(7), values);
+        dqSetOrigin(dqGetParamTag(dqCParamOrigin), values);
     }
-    dqSetCutterShiftType(dqGetParamTag(22), dqGetCLCutterShiftType(pathTag));
+    dqSetCutterShiftType(dqGetParamTag(dqCParamCutter), dqGetCLCutterShiftType(pathTag));
     w.total = dqWalkCLMoves(pathTag, nullptr, nullptr);
     glEnable(GL_DEPTH_TEST);
     dqWalkCLMoves(pathTag, visitMove, &w);

@@ -96,7 +96,7 @@ TEST_F(ClPath, ChildrenAreCopiedFromTheSessionAtLoadTime) {
     // An origin and a cutter with its lists, as the session set-up will make them.
     const double origin[6] = {1, 2, 3, 4, 5, 6};
     unsigned o = dqAddData(dqCClassOrigin, 0, dqCreateData(origin, sizeof origin));
-    session().setStandardTag(Session::Origin, o);
+    session().setParamTag(dqCParamOrigin, o);
     unsigned cutter = dqAddData(dqCClassCutter, 0, dqCreateData(nullptr, 96));
     unsigned head = cutter;
     dqAddData(dqCClassChildHead, 0, dqCreateData(&head, 4));
@@ -104,7 +104,7 @@ TEST_F(ClPath, ChildrenAreCopiedFromTheSessionAtLoadTime) {
     const double cutterReals[2] = {0.01, 42.5};
     dqSetChild(cutter, 0, 0, dqCClassIntList, newIntList(2, cutterInts));
     dqSetChild(cutter, 0, 0, dqCClassRealList, newRealList(2, cutterReals));
-    session().setStandardTag(Session::Cutter, cutter);
+    session().setParamTag(dqCParamCutter, cutter);
 
     unsigned tag = load("X1\n");
     ASSERT_NE(tag, 0u);
@@ -156,6 +156,37 @@ TEST_F(ClPath, MissingSettingsGiveTheFallbacks) {
     EXPECT_EQ(std::memcmp(data, blue, 16), 0);
     unsigned colours = dqGetChild(tag, 0, 0, dqCClassColorList, nullptr);
     for (unsigned i = 0; i < 3; ++i) EXPECT_EQ(std::memcmp(dqGetColorListElem(colours, i), black, 16), 0);
+}
+
+// A path loaded with empty settings lists is the path a fresh session gives:
+// every missing entry falls back on its default (the colour list aside,
+// whose missing entries turn black).
+TEST_F(ClPath, EveryMissingSettingFallsBackOnItsDefault) {
+    const unsigned fresh = load("X10 A5\n");
+    ASSERT_NE(fresh, 0u);
+    dqSetData(dqGetParamTag(dqCParamIntSettings), newIntList(0, nullptr));
+    dqSetData(dqGetParamTag(dqCParamRealSettings), newRealList(0, nullptr));
+    const unsigned bare = load("X10 A5\n");
+    ASSERT_NE(bare, 0u);
+
+    EXPECT_EQ(bufferOf(bare), bufferOf(fresh));
+    for (dqCClassEnum cls : {dqCClassIntList, dqCClassRealList}) {
+        void* a = nullptr;
+        void* b = nullptr;
+        dqGetChild(fresh, 0, 0, cls, &a);
+        dqGetChild(bare, 0, 0, cls, &b);
+        ASSERT_NE(a, nullptr);
+        ASSERT_NE(b, nullptr);
+        const unsigned size = cls == dqCClassIntList ? 4 + 4 * 10 : 8 + 8 * 21;
+        EXPECT_EQ(std::memcmp(a, b, size), 0) << cls;
+    }
+    for (unsigned index : {0u, 1u}) {
+        void* a = nullptr;
+        void* b = nullptr;
+        dqGetChild(fresh, 0, index, dqCClassDouble, &a);
+        dqGetChild(bare, 0, index, dqCClassDouble, &b);
+        EXPECT_EQ(*static_cast<double*>(b), *static_cast<double*>(a)) << index;
+    }
 }
 
 TEST_F(ClPath, UndoThroughTheJournalBringsTheBufferBackByteForByte) {

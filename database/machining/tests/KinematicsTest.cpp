@@ -1,7 +1,7 @@
 #include "korvex.h"
 #include "machining/Kinematics.h"
-#include "machining/MachineTable.h"
 #include "shapes/MachineAxis.h"
+#include "shapes/MachineChain.h"
 #include "shapes/Placement.h"
 #include "store/Session.h"
 
@@ -36,7 +36,7 @@ protected:
     // Gives the session an origin (class 2, six values).
     static void setOrigin(const double (&values)[6]) {
         unsigned tag = dqAddData(dqCClassOrigin, 0, dqCreateData(values, sizeof values));
-        session().setStandardTag(Session::Origin, tag);
+        session().setParamTag(dqCParamOrigin, tag);
     }
     static void setChain(unsigned count, std::initializer_list<unsigned> order) {
         MachineRecord m{};

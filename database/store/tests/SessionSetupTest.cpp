@@ -1,8 +1,9 @@
 // What dqCreateSession builds: the root's children with their tags.
 #include "StoreTestSupport.h"
-#include "machining/MachineTable.h"
 #include "shapes/MachineAxis.h"
+#include "shapes/MachineChain.h"
 #include "store/Session.h"
+#include "store/SettingsLists.h"
 
 #include <gtest/gtest.h>
 
@@ -78,6 +79,59 @@ TEST(SessionSetup, DefaultSettings) {
     EXPECT_EQ(grey[3], 1.0f);
     const float* alarm = dqGetColorListElem(dqGetParamTag(38), 10);
     EXPECT_EQ(std::vector<float>(alarm, alarm + 4), (std::vector<float>{1, 0, 0, 1}));
+}
+
+// The one table of defaults is what a fresh session's lists hold, entry by
+// entry and with nothing beyond it.
+TEST(SessionSetup, SettingsListsHoldTheDefaultsTable) {
+    FreshSession session;
+    const unsigned ints = dqGetParamTag(dqCParamIntSettings);
+    for (const auto& row : DQ::kIntSettings) {
+        SCOPED_TRACE(row.name);
+        ASSERT_NE(dqGetIntListElem(ints, row.entry), nullptr);
+        EXPECT_EQ(*dqGetIntListElem(ints, row.entry), row.value);
+    }
+    EXPECT_EQ(dqGetIntListElem(ints, dqCIntSettingCount), nullptr);
+
+    const unsigned reals = dqGetParamTag(dqCParamRealSettings);
+    for (const auto& row : DQ::kRealSettings) {
+        SCOPED_TRACE(row.name);
+        ASSERT_NE(dqGetRealListElem(reals, row.entry), nullptr);
+        EXPECT_EQ(*dqGetRealListElem(reals, row.entry), row.value);
+    }
+    EXPECT_EQ(dqGetRealListElem(reals, dqCRealSettingCount), nullptr);
+
+    const unsigned colours = dqGetParamTag(dqCParamColorSettings);
+    for (const auto& row : DQ::kColorSettings) {
+        SCOPED_TRACE(row.name);
+        const float* c = dqGetColorListElem(colours, row.entry);
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(std::vector<float>(c, c + 4), std::vector<float>(row.rgba, row.rgba + 4));
+    }
+    EXPECT_EQ(dqGetColorListElem(colours, dqCColorSettingCount), nullptr);
+}
+
+// Each named parameter number gives an element of the class it names.
+TEST(SessionSetup, ParameterNumbersNameTheirElements) {
+    FreshSession session;
+    const struct {
+        dqCParamEnum param;
+        dqCClassEnum cls;
+    } cases[] = {
+        {dqCParamOrigin, dqCClassOrigin},          {dqCParamCutter, dqCClassCutter},
+        {dqCParamHolder, dqCClassHolder},          {dqCParamSpindle, dqCClassSpindle},
+        {dqCParamMachine, dqCClassMachine},        {dqCParamViewSplit, dqCClassUInt},
+        {dqCParamIntSettings, dqCClassIntList},    {dqCParamRealSettings, dqCClassRealList},
+        {dqCParamColorSettings, dqCClassColorList},
+    };
+    for (const auto& c : cases) EXPECT_EQ(dqGetClass(dqGetParamTag(c.param)), c.cls) << c.param;
+    const dqCParamEnum axes[6] = {dqCParamAxisX, dqCParamAxisY, dqCParamAxisZ,
+                                  dqCParamAxisA, dqCParamAxisB, dqCParamAxisC};
+    for (int i = 0; i < 6; ++i) {
+        ASSERT_EQ(dqGetClass(dqGetParamTag(axes[i])), dqCClassAxis) << i;
+        auto* axis = static_cast<DQ::AxisRecord*>(dqGetData(dqGetParamTag(axes[i])));
+        EXPECT_EQ(axis->name[0], "XYZABC"[i]);
+    }
 }
 
 int journalFilesIn(const std::string& dir) {
