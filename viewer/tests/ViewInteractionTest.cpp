@@ -410,6 +410,7 @@ private slots:
         const int light = QApplication::palette().color(QPalette::Window).lightness();
         QVERIFY2(dark < 100 && light > 200, "216 is dark, 211 light");
         QCOMPARE(frame().commandState().style, 211);
+        settle(100);
         QVERIFY(frame().grab().save(shotPath(QStringLiteral("main-window-light-style.png"))));
         frame().runCommand(216);
     }
