@@ -53,7 +53,6 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
 
 namespace {
 
@@ -156,20 +155,10 @@ double fgetsSeconds(const std::string& path) {
 
 // Runs a program with its output thrown away; wall seconds, or -1.
 double spawnSeconds(std::vector<std::string> args) {
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    int status = -1;
     const double t0 = wallSeconds();
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) waitpid(pid, &status, 0);
+    const int status = benchsupport::runQuietly(std::move(args));
     const double t = wallSeconds() - t0;
-    posix_spawn_file_actions_destroy(&actions);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? t : -1;
+    return status == 0 ? t : -1;
 }
 
 // [SECTION] The program --------------------------------------------------------

@@ -16,6 +16,14 @@ class DocumentFlowsTest : public QObject {
     Q_OBJECT
     QTemporaryDir m_dir;
 
+    // A file of the test's own with the given bytes; its path.
+    QString writeFile(const char* name, const QByteArray& bytes) {
+        const QString path = m_dir.filePath(QString::fromLatin1(name));
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly)) file.write(bytes);
+        return path;
+    }
+
     // An empty scene without undo history (what the working file holds
     // after Initialise: loaded models and paths are not kept in it, only
     // the settings and the models mounted on the machine).
@@ -110,11 +118,7 @@ private slots:
 
     void openOfABrokenSceneFileFailsAndChangesNothing() {
         startWithModels();
-        const QString broken = m_dir.filePath(QStringLiteral("broken.mcv"));
-        QFile file(broken);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("not a scene file at all");
-        file.close();
+        const QString broken = writeFile("broken.mcv", "not a scene file at all");
         QVERIFY(!frame().document().openDocument(broken));
         QCOMPARE(prompter().messages.size(), 1);
         QCOMPARE(countClass(dqCClassStl), 2);
@@ -211,11 +215,7 @@ private slots:
 
     void aFileOfUnknownTypeIsReportedNotIgnored() {
         startEmpty();
-        const QString odd = m_dir.filePath(QStringLiteral("notes.qqq"));
-        QFile file(odd);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("hello");
-        file.close();
+        const QString odd = writeFile("notes.qqq", "hello");
         QVERIFY(frame().document().openDocument(odd));
         QVERIFY(!frame().outputLines().isEmpty());
         QVERIFY(frame().outputLines().last().contains(odd));

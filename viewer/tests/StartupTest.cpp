@@ -25,9 +25,7 @@ int main(int argc, char** argv) {
     using namespace viewer_test;
     COrvaneApp::prepareGraphics();
     QTemporaryDir dir;
-    StartOptions options;
-    options.workingFile = dir.filePath(QStringLiteral("Orvane.mcv"));
-    options.prompter = &prompter();
+    const StartOptions options = optionsIn(dir);
     int spindle = 0;
     {
         COrvaneApp app(argc, argv, options);

@@ -99,15 +99,22 @@ inline QString shotPath(const QString& name) {
     return QStringLiteral(ORVANE_SHOT_DIR "/") + name;
 }
 
+// How tests start the program: its working file and settings in a
+// temporary folder of the test's own, questions answered by the script.
+inline StartOptions optionsIn(const QTemporaryDir& dir) {
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path());
+    StartOptions options;
+    options.workingFile = dir.filePath(QStringLiteral("Orvane.mcv"));
+    options.prompter = &prompter();
+    return options;
+}
+
 // Starts the program with a working file in a fresh temporary folder and
 // runs the test object's functions.
 template <typename Test> int runViewerTest(int argc, char** argv) {
     COrvaneApp::prepareGraphics();
     QTemporaryDir dir;
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path());
-    StartOptions options;
-    options.workingFile = dir.filePath(QStringLiteral("Orvane.mcv"));
-    options.prompter = &prompter();
+    const StartOptions options = optionsIn(dir);
     int result = 0;
     {
         COrvaneApp app(argc, argv, options);
