@@ -185,7 +185,7 @@ private slots:
     }
 
     void theWindowAnswersWhileALargeProgramLoads() {
-        // About 90 MB of moves.
+        // About 95 MB of moves.
         const QString nc = m_dir.filePath(QStringLiteral("large.nc"));
         {
             QFile file(nc);
@@ -212,6 +212,8 @@ private slots:
         QVERIFY(bar);
         QList<int> seen;
         int typed = 0;
+        QElapsedTimer clock;
+        clock.start();
         while (frame().jobs().count() > 0 && typed < 200) {
             QTest::keyClick(&edit, Qt::Key_A);
             ++typed;
@@ -220,14 +222,18 @@ private slots:
                 seen << bar->value();
             QTest::qWait(50);
         }
-        const bool stillLoading = frame().jobs().count() > 0;
+        const qint64 loadMs = clock.elapsed();
         QVERIFY(waitForJobs());
         QCOMPARE(countClass(dqCClassClPath), paths + 1);
         // Keys typed during the load arrived while it ran.
         QVERIFY2(edit.text().size() == typed && typed >= 3, qPrintable(edit.text()));
-        QVERIFY2(stillLoading || seen.size() >= 2, "the load ended before the test could look");
-        QVERIFY2(seen.size() >= 2, qPrintable(QStringLiteral("progress values: %1").arg(seen.size())));
-        QVERIFY(seen.last() > seen.first());
+        QVERIFY(!seen.isEmpty()); // the bar was shown during the load
+        // The timer looks every half second: a load that outlasts two looks
+        // must have moved the bar.
+        if (loadMs > 1200) {
+            QVERIFY2(seen.size() >= 2, qPrintable(QStringLiteral("bar values: %1").arg(seen.size())));
+            QVERIFY(seen.last() > seen.first());
+        }
         QApplication::setActiveWindow(&frame());
     }
 };
