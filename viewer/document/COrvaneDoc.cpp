@@ -69,6 +69,16 @@ bool COrvaneDoc::openDocument(const QString& name) {
         return false;
     }
     file.close();
+    if (status::jobRunning(feGetStatusType())) {
+        // The running job owns the scene: a scene file waits for it, any
+        // other file queues behind it.
+        if (!isSceneFile(name)) {
+            m_frame.addRecentFile(name);
+            m_frame.queueFile(name);
+            return true;
+        }
+        m_frame.finishJobs();
+    }
     endTrace();
     m_frame.updateAllViews();
     feFreeSelectedFigure(0);
@@ -88,7 +98,7 @@ bool COrvaneDoc::openDocument(const QString& name) {
     confirmDropHistory();
     m_frame.updateAllViews();
     m_frame.addRecentFile(name);
-    m_frame.loadFile(name);
+    m_frame.queueFile(name);
     return true;
 }
 
@@ -157,26 +167,29 @@ void COrvaneDoc::chooseAndImport() {
 
 void COrvaneDoc::importFiles(const QStringList& names) {
     if (feGetStatusType() >= status::CommandList) return;
-    endTrace();
-    m_frame.updateAllViews();
-    feFreeSelectedFigure(0);
-    becomeIdleUnlessJobRuns();
-    confirmDropHistory();
-    m_frame.updateAllViews();
+    // While a job owns the scene, the files queue behind it.
+    if (!status::jobRunning(feGetStatusType())) {
+        endTrace();
+        m_frame.updateAllViews();
+        feFreeSelectedFigure(0);
+        becomeIdleUnlessJobRuns();
+        confirmDropHistory();
+        m_frame.updateAllViews();
+    }
     for (const QString& name : names) {
         // Scene files are not imported: merging one is what Open does.
         if (isSceneFile(name)) continue;
         m_frame.addRecentFile(name);
-        m_frame.loadFile(name);
+        m_frame.queueFile(name);
     }
 }
 
 void COrvaneDoc::initialise() {
     if (feGetStatusType() >= status::CommandList) return;
     if (!m_frame.prompter().askYesNo(&m_frame, orvaneString(str::ConfirmInitialise))) return;
+    if (status::jobRunning(feGetStatusType())) m_frame.cancelJobs();
     endTrace();
     m_frame.updateAllViews();
-    if (status::jobRunning(feGetStatusType())) m_frame.cancelJobs();
     feFreeSelectedFigure(0);
     feSetStatusType(status::Idle);
     feClearLoadFile(nullptr);

@@ -6,6 +6,7 @@
 #include "../commands/CommandTable.h"
 #include "../commands/RibbonLayout.h"
 #include "../document/COrvaneDoc.h"
+#include "../jobs/JobQueue.h"
 #include "../resources/StringTable.h"
 #include "../ribbon/MenuBuilder.h"
 #include "../ribbon/Ribbon.h"
@@ -35,6 +36,38 @@ constexpr int kRecentFileCount = 16;
 // The idle pass: enable states, check marks and labels follow the status,
 // which background work and plug-ins change without a command.
 constexpr int kIdlePassMs = 200;
+constexpr int kJobTimerMs = 500;
+
+// Commands that leave the scene alone, or stop or queue behind the running
+// job, may run while a job owns the scene; every other one waits.
+bool runsBesideAJob(int id) {
+    switch (id) {
+    case cmd::Do:
+    case cmd::FileNew:
+    case cmd::FileOpen:
+    case cmd::FileSave:
+    case cmd::FileSaveAs:
+    case cmd::FileImport:
+    case cmd::FileInitialise:
+    case cmd::AppExit:
+    case cmd::AppAbout:
+    case cmd::Help:
+    case cmd::HelpFinder:
+    case cmd::ContextHelp:
+    case cmd::NextPane:
+    case cmd::PrevPane:
+    case cmd::ShowFileView:
+    case cmd::ShowOutput:
+    case cmd::ShowStatusBar:
+    case cmd::MouseSelect:
+    case cmd::MouseMove:
+    case cmd::MouseRotate:
+    case cmd::MouseZoom:
+        return true;
+    default:
+        return id >= cmd::StyleFirst && id <= cmd::StyleLast;
+    }
+}
 } // namespace
 
 // [SECTION] Creation ------------------------------------------------------------
@@ -69,13 +102,21 @@ CMainFrame::CMainFrame(const QString& workingFile, Prompter& prompter)
         if (std::memcmp(&state, &m_lastState, sizeof state) != 0) updateCommandUi();
     });
     m_uiTimer.start(kIdlePassMs);
+    m_jobs = std::make_unique<JobQueue>();
+    connect(&m_jobTimer, &QTimer::timeout, this, &CMainFrame::onJobTimer);
     updateTitle();
     updateCommandUi();
+    // The command plug-ins load in the background from the start.
+    if (m_jobs->enqueue({JobQueue::LoadPlugins, {}, {}, {}})) startJob();
 }
 
 CMainFrame::~CMainFrame() {
     m_uiTimer.stop();
     m_traceTimer.stop();
+    m_jobTimer.stop();
+    // Nothing the jobs started outlives the window.
+    m_jobs->cancel();
+    if (status::jobRunning(feGetStatusType())) feSetStatusType(status::Idle);
     delete m_document;
 }
 
@@ -136,6 +177,20 @@ void CMainFrame::createViews() {
 CommandState CMainFrame::commandState() const {
     CommandState s;
     s.status = feGetStatusType();
+    // While a job owns the scene the worker writes the store: the scene's
+    // flags keep the values read before it started.
+    if (status::jobRunning(s.status)) {
+        const int status = s.status;
+        s = m_lastState;
+        s.status = status;
+        s.mouseMode = m_mouseMode;
+        s.fileView = m_fileDock && !m_fileDock->isHidden();
+        s.output = m_outputDock && !m_outputDock->isHidden();
+        s.statusBar = !statusBar()->isHidden();
+        s.split = isSplit();
+        s.style = m_style;
+        return s;
+    }
     s.undoAvailable = feGetUndoFlag() == 1;
     s.redoAvailable = feGetRedoFlag() == 1;
     s.cutter = feGetCutterFlag() != 0;
@@ -162,7 +217,9 @@ void CMainFrame::updateCommandUi() {
 
 bool CMainFrame::runCommand(int id) {
     const CommandRow* row = findCommand(id);
-    if (!row || !row->run || !row->enabled(commandState())) {
+    const CommandState state = commandState();
+    if (!row || !row->run || !row->enabled(state) ||
+        (status::jobRunning(state.status) && !runsBesideAJob(id))) {
         updateCommandUi();
         return false;
     }
@@ -327,32 +384,113 @@ void CMainFrame::showProgress(int percent) {
 
 // [SECTION] Files ------------------------------------------------------------------------
 
-void CMainFrame::loadFile(const QString& name) {
-    QByteArray bytes = QFile::encodeName(name);
-    const QString shortName = QFileInfo(name).fileName();
-    const dqCFileFormatTypeEnum type = feGetFileType(bytes.constData());
-    QString failure;
-    if (type == dqCFileUnknown) {
-        failure = QStringLiteral("種類の分からないファイルです");
-    } else {
-        m_progress = 0.0;
-        if (feAddLoadFile(bytes.data(), &m_progress) < 0)
-            failure = QStringLiteral("読み込めませんでした");
-    }
-    if (!failure.isEmpty()) {
-        appendOutput(QStringLiteral("エラー: %1: %2").arg(name, failure));
-        setStatusText(QStringLiteral("%1: %2").arg(shortName, failure));
-        updateAllViews();
+void CMainFrame::reportFailure(const QString& name, const QString& reason) {
+    appendOutput(QStringLiteral("エラー: %1: %2").arg(name, reason));
+    setStatusText(QStringLiteral("%1: %2").arg(QFileInfo(name).fileName(), reason));
+    m_batchFailed = true;
+}
+
+void CMainFrame::queueFile(const QString& name) {
+    const bool idle = m_jobs->count() == 0;
+    if (idle) m_batchFailed = false;
+    std::string why;
+    if (m_jobs->queueFile(QFile::encodeName(name).toStdString(), &why) == 0) {
+        reportFailure(name, QString::fromStdString(why));
         return;
     }
-    rebuildAndFitAllViews();
-    setStatusText(orvaneString(str::StatusIdle));
+    if (idle) startJob();
+}
+
+void CMainFrame::startJob() {
+    const int kind = m_jobs->frontKind();
+    if (kind < 0) return;
+    if (kind != JobQueue::LoadPlugins) freezeViews(true);
+    m_jobs->start();
+    feSetStatusType(kind == JobQueue::LoadPlugins ? status::PluginLoading : status::FileJob);
+    if (kind != JobQueue::LoadPlugins) {
+        showProgress(0);
+        const int behind = m_jobs->behind();
+        setStatusText(behind == 0 ? QStringLiteral("  0.0%   ")
+                                  : QString::asprintf("  0.0%%%2d ", behind));
+    }
+    m_jobTimer.start(kJobTimerMs);
+}
+
+void CMainFrame::onJobTimer() {
+    int st = feGetStatusType();
+    // The worker only says that it ended; the status changes here, on the
+    // thread that owns it.
+    if (status::jobRunning(st) && m_jobs->workDone()) {
+        feSetStatusType(status::JobFinished);
+        st = status::JobFinished;
+    }
+    if (st == status::FileJob) {
+        const double progress = m_jobs->pollProgress();
+        if (progress >= -1e-6) {
+            const int behind = m_jobs->behind();
+            setStatusText(behind == 0 ? QString::asprintf("%5.1f%%   ", progress * 100.0)
+                                      : QString::asprintf("%5.1f%%%2d ", progress * 100.0, behind));
+            showProgress(int(std::clamp(progress * 100.0, 0.0, 100.0)));
+        }
+        return;
+    }
+    if (st == status::PluginLoading || st >= status::CommandList || st == status::TraceRunning)
+        return;
+    m_jobTimer.stop();
+    collectJob();
+}
+
+void CMainFrame::collectJob() {
+    const JobQueue::Finished done = m_jobs->collect();
+    if (done.job.kind != JobQueue::LoadPlugins) {
+        if (!done.reason.empty() && !done.cancelled)
+            reportFailure(QFile::decodeName(QByteArray::fromStdString(done.job.source)),
+                          QString::fromStdString(done.reason));
+        if (done.result != 0 || !done.reason.empty() || m_jobs->count() > 0)
+            updateAllViews();
+        else
+            rebuildAndFitAllViews();
+        showProgress(-1);
+    }
+    if (m_jobs->count() > 0 && !m_jobs->cancelled()) {
+        startJob();
+        return;
+    }
+    m_jobs->reset();
+    const int st = feGetStatusType();
+    if (status::jobRunning(st) || st == status::JobFinished) feSetStatusType(status::Idle);
+    if (done.job.kind != JobQueue::LoadPlugins && !m_batchFailed)
+        setStatusText(orvaneString(str::StatusIdle));
+    freezeViews(false);
 }
 
 void CMainFrame::cancelJobs() {
-    // Loads run to their end on this thread; a reader polled from another
-    // thread would stop at this value.
-    m_progress = -2.0;
+    m_jobTimer.stop();
+    const bool any = m_jobs->count() > 0;
+    m_jobs->cancel();
+    showProgress(-1);
+    const int st = feGetStatusType();
+    if (status::jobRunning(st) || st == status::JobFinished) feSetStatusType(status::Idle);
+    freezeViews(false);
+    if (any) setStatusText(QStringLiteral("中止しました"));
+}
+
+void CMainFrame::finishJobs() {
+    while (m_jobs->count() > 0) {
+        if (!m_jobs->threadRunning()) startJob();
+        m_jobTimer.stop();
+        feSetStatusType(status::JobFinished);
+        collectJob();
+    }
+}
+
+void CMainFrame::freezeViews(bool frozen) {
+    if (frozen == m_viewsFrozen) return;
+    m_viewsFrozen = frozen;
+    m_viewArea->setUpdatesEnabled(!frozen);
+    for (COrvaneView* view : m_views) view->setAttribute(Qt::WA_TransparentForMouseEvents, frozen);
+    if (!frozen)
+        for (COrvaneView* view : m_views) view->update();
 }
 
 void CMainFrame::addRecentFile(const QString& name) {

@@ -10,8 +10,10 @@
 #include <QMainWindow>
 #include <QStringList>
 #include <QTimer>
+#include <memory>
 
 class COrvaneDoc;
+class JobQueue;
 class COrvaneView;
 class CommandActions;
 class Prompter;
@@ -84,10 +86,19 @@ public:
     // [SECTION] Files
     const QString& workingFile() const { return m_workingFile; }
     Prompter& prompter() { return m_prompter; }
-    // Loads one file into the scene (the job of a background loader):
-    // reports a failure in the output pane and the status bar.
-    void loadFile(const QString& name);
+    // [SECTION] Background jobs
+    // Queues what loading one file takes (a load, or a conversion and the
+    // load of its result); a file that cannot be queued is reported in the
+    // output pane and the status bar.
+    void queueFile(const QString& name);
+    // Ends the running job (a converter gets a short grace period) and
+    // drops the ones behind it; the status becomes idle.
     void cancelJobs();
+    // Runs every queued job to its end before the caller goes on.
+    void finishJobs();
+    JobQueue& jobs() { return *m_jobs; }
+    // A job owns the scene: the views neither paint nor take the mouse.
+    bool viewsFrozen() const { return m_viewsFrozen; }
     // Files dropped on the window: one opens, several are imported.
     void openDroppedFiles(const QStringList& files);
     double* progress() { return &m_progress; }
@@ -111,6 +122,11 @@ private:
     void createPanes();
     void createViews();
     void onTraceTimer();
+    void startJob();
+    void onJobTimer();
+    void collectJob();
+    void freezeViews(bool frozen);
+    void reportFailure(const QString& name, const QString& reason);
 
     QString m_workingFile;
     Prompter& m_prompter;
@@ -133,6 +149,10 @@ private:
     QListWidget* m_outputList = nullptr;
     QTimer m_traceTimer; // timer 1
     QTimer m_uiTimer;    // the idle pass that keeps the command UI current
+    QTimer m_jobTimer;   // timer 50: watches the running job
+    std::unique_ptr<JobQueue> m_jobs;
+    bool m_viewsFrozen = false;
+    bool m_batchFailed = false;
     CommandState m_lastState;
     bool m_closing = false;
 };

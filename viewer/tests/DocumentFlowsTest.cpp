@@ -41,6 +41,7 @@ class DocumentFlowsTest : public QObject {
         startEmpty();
         prompter().openNames = {{sample("workpiece.stl"), sample("vise.stl")}};
         frame().runCommand(cmd::FileImport);
+        QVERIFY(waitForJobs());
         QVERIFY(prompter().questions.isEmpty());
         QCOMPARE(countClass(dqCClassStl), 2);
         QCOMPARE(feGetUndoFlag(), 1);
@@ -50,6 +51,7 @@ private slots:
     void openWithoutUndoStepAsksNothing() {
         startEmpty();
         QVERIFY(frame().document().openDocument(sample("mill-5axis.nc")));
+        QVERIFY(waitForJobs());
         QVERIFY(prompter().questions.isEmpty());
         QCOMPARE(countClass(dqCClassClPath), 1);
         QCOMPARE(feGetUndoFlag(), 1);
@@ -59,6 +61,7 @@ private slots:
         startWithModels();
         prompter().yesNo = {false};
         QVERIFY(frame().document().openDocument(sample("mill-3axis.nc")));
+        QVERIFY(waitForJobs());
         QCOMPARE(prompter().questions, QStringList{orvaneString(str::ConfirmDeleteAll)});
         QCOMPARE(countClass(dqCClassClPath), 1);
         QCOMPARE(countClass(dqCClassStl), 2);
@@ -72,6 +75,7 @@ private slots:
         startWithModels();
         prompter().yesNo = {true};
         QVERIFY(frame().document().openDocument(sample("mill-3axis.nc")));
+        QVERIFY(waitForJobs());
         QCOMPARE(prompter().questions.size(), 1);
         // The scene restarted from the (empty) working file: the models are
         // gone, the program is loaded, and only its load can be undone.
@@ -88,6 +92,7 @@ private slots:
         feSetTitle("changed");
         prompter().openNames = {{sample("vise.stl"), scene, sample("workpiece.stl")}};
         frame().runCommand(cmd::FileImport);
+        QVERIFY(waitForJobs());
         QCOMPARE(countClass(dqCClassStl), 2);
         // The scene file was not merged: the title it stores did not return.
         QCOMPARE(QString::fromUtf8(feGetTitle()), QStringLiteral("changed"));
@@ -155,6 +160,7 @@ private slots:
         QAction* redo = frame().actions().action(cmd::Redo);
         QVERIFY(!undo->isEnabled());
         QVERIFY(frame().document().openDocument(sample("pocket.nc")));
+        QVERIFY(waitForJobs());
         frame().updateCommandUi();
         QVERIFY(undo->isEnabled());
         QVERIFY(!redo->isEnabled());
@@ -179,9 +185,11 @@ private slots:
         startEmpty();
         auto drop = [](const QStringList& files) { frame().openDroppedFiles(files); };
         drop({sample("pocket.nc")});
+        QVERIFY(waitForJobs());
         QCOMPARE(countClass(dqCClassClPath), 1);
         prompter().yesNo = {false};
         drop({sample("workpiece.stl"), sample("vise.stl")});
+        QVERIFY(waitForJobs());
         // An import asks, like Open, before it would clear a scene with history.
         QCOMPARE(prompter().questions.size(), 1);
         QCOMPARE(countClass(dqCClassStl), 2);

@@ -43,6 +43,7 @@ int main(int argc, char** argv) {
         dqSetIntListElem(dqGetParamTag(36), 2, 7); // trace steps per tick
         dqSetMark(); // as a command would close its step
         frame().document().openDocument(sample("pocket.nc"));
+        waitForJobs();
         expect(countClass(dqCClassClPath) == 1, "a program loads");
         app.closeMainFrame();
         expect(QFileInfo(options.workingFile).size() > 0, "closing writes the working file");

@@ -100,6 +100,7 @@ class ViewInteractionTest : public QObject {
         for (const char* name : names) files << sample(name);
         prompter().openNames = {files};
         frame().runCommand(cmd::FileImport);
+        QVERIFY(waitForJobs());
         frame().runCommand(cmd::ViewTop);
         settle();
     }

@@ -8,6 +8,7 @@
 #include "app/Prompter.h"
 #include "document/COrvaneDoc.h"
 #include "frame/CMainFrame.h"
+#include "jobs/JobQueue.h"
 #include "view/COrvaneView.h"
 
 #include <QDir>
@@ -73,6 +74,11 @@ inline void settle(int ms = 50) {
     QTest::qWait(ms);
 }
 
+// Lets the background jobs run to their end, as the user would wait.
+inline bool waitForJobs(int ms = 120000) {
+    return QTest::qWaitFor([] { return frame().jobs().count() == 0; }, ms);
+}
+
 // The view's frame as the user sees it (the OpenGL content).
 inline QImage viewImage(COrvaneView& v = view()) {
     settle();
@@ -121,6 +127,7 @@ template <typename Test> int runViewerTest(int argc, char** argv) {
         appSlot() = &app;
         app.initInstance();
         QApplication::setActiveWindow(app.mainFrame());
+        waitForJobs();
         settle(200);
         Test test;
         result = QTest::qExec(&test, argc, argv);

@@ -116,7 +116,8 @@ void COrvaneView::focusInEvent(QFocusEvent* event) {
 // [SECTION] Painting ----------------------------------------------------------
 
 void COrvaneView::paintGL() {
-    if (!m_contextOk) return;
+    // A background job owns the scene (a resize still asks for a frame).
+    if (!m_contextOk || m_frame.viewsFrozen()) return;
     const int w = deviceWidth(), h = deviceHeight();
     if (feGetViewCommandType() == feCmdViewChecks) {
         feSetViewCommandType(feCmdViewNone);

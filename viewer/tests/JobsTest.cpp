@@ -1,0 +1,242 @@
+// The background jobs as the user meets them: files load and convert on the
+// worker while the window keeps answering, the converter runs as a child
+// process with its progress block, and cancel or failure leaves no child,
+// block or temporary file behind and the scene as it was.
+#include "ViewerTestSupport.h"
+#include "commands/CommandIds.h"
+#include "commands/CommandState.h"
+#include "resources/StringTable.h"
+
+#include <CMapping.h>
+#include <QFile>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QElapsedTimer>
+#include <cerrno>
+#include <csignal>
+#include <fendal.h>
+#include <unistd.h>
+
+using namespace viewer_test;
+
+namespace {
+
+const QString kConverter = QStringLiteral(ORVANE_BIN_DIR "/Trimbal/Trimbal");
+
+QString blockFile() { return QStringLiteral("/dev/shm/Orvan%1").arg(getpid()); }
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
+    file.write(bytes);
+}
+
+// A tetrahedron: four vertices, four faces.
+QByteArray smallPly() {
+    return "ply\nformat ascii 1.0\nelement vertex 4\nproperty float x\nproperty float y\n"
+           "property float z\nelement face 4\nproperty list uchar int vertex_indices\n"
+           "end_header\n0 0 0\n40 0 0\n0 40 0\n0 0 40\n3 0 2 1\n3 0 1 3\n3 0 3 2\n3 1 2 3\n";
+}
+
+} // namespace
+
+class JobsTest : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_dir;    // input files
+    QTemporaryDir m_tmpDir; // the program's temporary folder: converted files land here
+
+    QString input(const QString& name, const QByteArray& bytes) {
+        const QString path = m_dir.filePath(name);
+        writeFile(path, bytes);
+        return path;
+    }
+    QStringList convertedFiles() const {
+        return QDir(m_tmpDir.path()).entryList({QStringLiteral("OR*.orm")}, QDir::Files);
+    }
+    // A converter that writes its process id and then does what body says.
+    QString fakeConverter(const char* name, const QByteArray& body) {
+        const QString path = m_dir.filePath(QString::fromLatin1(name));
+        writeFile(path, "#!/bin/sh\necho $$ > \"" + QFile::encodeName(path) + ".pid\"\n" + body + "\n");
+        QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner);
+        return path;
+    }
+    static pid_t pidOf(const QString& converter) {
+        QFile file(converter + QStringLiteral(".pid"));
+        return file.open(QIODevice::ReadOnly) ? pid_t(file.readAll().trimmed().toInt()) : 0;
+    }
+    void expectNothingLeft() {
+        QCOMPARE(frame().jobs().count(), 0);
+        QCOMPARE(feGetStatusType(), status::Idle);
+        QCOMPARE(convertedFiles(), QStringList());
+        QVERIFY(!QFile::exists(blockFile()));
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(QFile::exists(kConverter));
+        qputenv("TMPDIR", QFile::encodeName(m_tmpDir.path()));
+        frame().jobs().setConverterPath(QFile::encodeName(kConverter).toStdString());
+    }
+    void init() {
+        frame().jobs().setConverterPath(QFile::encodeName(kConverter).toStdString());
+        frame().jobs().setCancelGrace(0.3);
+    }
+
+    void aPlyFileConvertsThenLoadsAndIsFitted() {
+        const int models = countClass(dqCClassStl);
+        const QString ply = input(QStringLiteral("tetra.ply"), smallPly());
+        const QImage before = viewImage();
+        QVERIFY(frame().document().openDocument(ply));
+        // A conversion and the load of its result; one waits behind.
+        QCOMPARE(frame().jobs().count(), 2);
+        QCOMPARE(frame().statusText(), QStringLiteral("  0.0% 1 "));
+        QCOMPARE(feGetStatusType(), status::FileJob);
+        QVERIFY(waitForJobs());
+        QCOMPARE(countClass(dqCClassStl), models + 1);
+        QVERIFY(frame().outputLines().filter(QStringLiteral("エラー")).isEmpty());
+        expectNothingLeft();
+        // Fitted: the model now fills the middle of the view.
+        const QImage after = viewImage();
+        const QPoint middle(after.width() / 2, after.height() / 3);
+        QVERIFY(before.pixel(middle) != after.pixel(middle) ||
+                before.pixel(after.width() / 2, after.height() / 2) !=
+                    after.pixel(after.width() / 2, after.height() / 2));
+    }
+
+    void anStlFileLoadsInOneJobWithoutABlock() {
+        const int models = countClass(dqCClassStl);
+        QVERIFY(frame().document().openDocument(sample("vise.stl")));
+        QCOMPARE(frame().jobs().count(), 1);
+        QCOMPARE(frame().statusText(), QStringLiteral("  0.0%   "));
+        bool blockSeen = false;
+        QTest::qWaitFor([&] {
+            blockSeen = blockSeen || QFile::exists(blockFile());
+            return frame().jobs().count() == 0;
+        }, 60000);
+        QVERIFY(!blockSeen);
+        QCOMPARE(countClass(dqCClassStl), models + 1);
+        QCOMPARE(frame().statusText(), orvaneString(str::StatusIdle));
+        expectNothingLeft();
+    }
+
+    void anOddFileNameConvertsAndLoads() {
+        const int models = countClass(dqCClassStl);
+        const QString ply = input(QStringLiteral("-o \"q\" 'x' $(id) 日本語 model.ply"), smallPly());
+        QVERIFY(frame().document().openDocument(ply));
+        QVERIFY(waitForJobs());
+        QCOMPARE(countClass(dqCClassStl), models + 1);
+        QVERIFY(frame().outputLines().filter(QStringLiteral("エラー")).isEmpty());
+        expectNothingLeft();
+    }
+
+    void aFailingConverterIsReportedAndChangesNothing_data() {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("exit code") << QByteArray("echo 'load error' >&2; exit 3")
+                                   << QStringLiteral("終了コード 3 で終わりました: load error");
+        QTest::newRow("signal") << QByteArray("kill -SEGV $$") << QStringLiteral("シグナル 11");
+        QTest::newRow("no triangles") << QByteArray("exit 0") << QStringLiteral("三角形がありません");
+    }
+    void aFailingConverterIsReportedAndChangesNothing() {
+        QFETCH(QByteArray, body);
+        QFETCH(QString, reason);
+        const QString converter = fakeConverter("failing.sh", body);
+        frame().jobs().setConverterPath(QFile::encodeName(converter).toStdString());
+        const int models = countClass(dqCClassStl);
+        const int lines = frame().outputLines().size();
+        const QString ply = input(QStringLiteral("fails.ply"), smallPly());
+        QVERIFY(frame().document().openDocument(ply));
+        QVERIFY(waitForJobs());
+        const QStringList added = frame().outputLines().mid(lines);
+        QCOMPARE(added.size(), 1);
+        QVERIFY2(added.first().startsWith(QStringLiteral("エラー")) && added.first().contains(ply) &&
+                     added.first().contains(reason),
+                 qPrintable(added.first()));
+        QVERIFY(frame().statusText().contains(reason));
+        QCOMPARE(countClass(dqCClassStl), models);
+        expectNothingLeft();
+    }
+
+    void cancelEndsAHangingConverterAndDropsItsLoad() {
+        const QString converter = fakeConverter("hangs.sh", "trap '' TERM; exec sleep 60");
+        frame().jobs().setConverterPath(QFile::encodeName(converter).toStdString());
+        const int models = countClass(dqCClassStl);
+        QVERIFY(frame().document().openDocument(input(QStringLiteral("hang.ply"), smallPly())));
+        QVERIFY(QTest::qWaitFor([&] { return pidOf(converter) > 0 && QFile::exists(blockFile()); }));
+        const pid_t child = pidOf(converter);
+        CMapping block; // the converter's view of the block
+        QVERIFY(block.Open(("Orvan" + std::to_string(getpid())).c_str()));
+        QVERIFY(kill(child, 0) == 0);
+
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(frame().runCommand(cmd::Do));
+        QVERIFY(clock.elapsed() < 5000);
+        double value = 0.0;
+        QVERIFY(block.Read(&value));
+        QCOMPARE(value, -2.0);
+        // The child (which ignores SIGTERM) was killed and reaped.
+        QVERIFY(kill(child, 0) != 0 && errno == ESRCH);
+        QCOMPARE(countClass(dqCClassStl), models);
+        QCOMPARE(frame().statusText(), QStringLiteral("中止しました"));
+        expectNothingLeft();
+        QVERIFY(frame().runCommand(cmd::Fit)); // the scene is the GUI's again
+    }
+
+    void theWindowAnswersWhileALargeProgramLoads() {
+        // About 95 MB of moves.
+        const QString nc = m_dir.filePath(QStringLiteral("large.nc"));
+        {
+            QFile file(nc);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("%\nO1000\nG90 G54 G00 X0 Y0 Z50.\nG01 Z0 F500\n");
+            QByteArray chunk;
+            for (int i = 0; i < 3400000; ++i) {
+                chunk += "X" + QByteArray::number(i % 200) + ".5 Y" + QByteArray::number(i % 97) +
+                         ".25 Z-1.125 F1200.\n";
+                if (chunk.size() > (1 << 20)) {
+                    file.write(chunk);
+                    chunk.clear();
+                }
+            }
+            file.write(chunk + "M30\n%\n");
+        }
+        QLineEdit edit;
+        edit.show();
+        QApplication::setActiveWindow(&edit);
+        edit.setFocus();
+        const int paths = countClass(dqCClassClPath);
+        QVERIFY(frame().document().openDocument(nc));
+        QProgressBar* bar = frame().findChild<QProgressBar*>(QStringLiteral("progress117"));
+        QVERIFY(bar);
+        QList<int> seen;
+        int typed = 0;
+        QElapsedTimer clock;
+        clock.start();
+        while (frame().jobs().count() > 0 && typed < 200) {
+            QTest::keyClick(&edit, Qt::Key_A);
+            ++typed;
+            if (feGetStatusType() == status::FileJob && bar->isVisible() &&
+                (seen.isEmpty() || seen.last() != bar->value()))
+                seen << bar->value();
+            QTest::qWait(50);
+        }
+        const qint64 loadMs = clock.elapsed();
+        QVERIFY(waitForJobs());
+        QCOMPARE(countClass(dqCClassClPath), paths + 1);
+        // Keys typed during the load arrived while it ran.
+        QVERIFY2(edit.text().size() == typed && typed >= 3, qPrintable(edit.text()));
+        QVERIFY(!seen.isEmpty()); // the bar was shown during the load
+        // The timer looks every half second: a load that outlasts two looks
+        // must have moved the bar.
+        if (loadMs > 1200) {
+            QVERIFY2(seen.size() >= 2, qPrintable(QStringLiteral("bar values: %1").arg(seen.size())));
+            QVERIFY(seen.last() > seen.first());
+        }
+        QApplication::setActiveWindow(&frame());
+    }
+};
+
+ORVANE_VIEWER_TEST_MAIN(JobsTest)
+#include "JobsTest.moc"
