@@ -107,7 +107,9 @@ CMainFrame::CMainFrame(const QString& workingFile, Prompter& prompter)
     updateTitle();
     updateCommandUi();
     // The command plug-ins load in the background from the start.
-    if (m_jobs->enqueue({JobQueue::LoadPlugins, {}, {}, {}})) startJob();
+    JobQueue::Job plugins;
+    plugins.kind = JobQueue::LoadPlugins;
+    if (m_jobs->enqueue(plugins)) startJob();
 }
 
 CMainFrame::~CMainFrame() {

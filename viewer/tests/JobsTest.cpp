@@ -110,10 +110,10 @@ private slots:
         QCOMPARE(frame().jobs().count(), 1);
         QCOMPARE(frame().statusText(), QStringLiteral("  0.0%   "));
         bool blockSeen = false;
-        QTest::qWaitFor([&] {
+        QVERIFY(QTest::qWaitFor([&] {
             blockSeen = blockSeen || QFile::exists(blockFile());
             return frame().jobs().count() == 0;
-        }, 60000);
+        }, 60000));
         QVERIFY(!blockSeen);
         QCOMPARE(countClass(dqCClassStl), models + 1);
         QCOMPARE(frame().statusText(), orvaneString(str::StatusIdle));
