@@ -52,7 +52,7 @@ COMMAND_EXPORT int Check(int mode, int* counts) {
     return counts[1] == 1 ? 0 : 1;
 }
 
-COMMAND_EXPORT int GetTitle(const char* config, char* title, float* colour) {
+COMMAND_EXPORT int GetTitle(const char* /*config*/, char* title, float* colour) {
     std::snprintf(title, 1024, "パスをトレース");
     colour[0] = 0.8f;
     colour[1] = 0.9f;

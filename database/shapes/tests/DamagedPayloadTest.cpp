@@ -158,7 +158,7 @@ TEST(DamagedPayload, FiguresDrawAndAnswerSafely) {
                 dqSetCutterDiameter(tag, 4 + pass);
                 dqSetCutterShankAngle(tag, 0.3);
                 dqSetCutterType(tag, 1);
-                const double pts[4] = {1, 0, 2, 3 + pass};
+                const double pts[4] = {1, 0, 2, 3.0 + pass};
                 dqSetRotation(tag, 2 - pass, pts);
                 dqSetBlock(tag, 1, 2, 3 + pass);
                 dqSetCone(tag, 1, 2, 3 + pass);

@@ -349,7 +349,9 @@ TEST_F(FigureRenderTest, AxisTransformsAndTheirInverses) {
         double m[16];
         dqDrawAxis(tag);
         glGetDoublev(GL_MODELVIEW_MATRIX, m);
-        if (c.letter == 'X') EXPECT_NEAR(m[12], 12.5 - 1, 1e-5);
+        if (c.letter == 'X') {
+            EXPECT_NEAR(m[12], 12.5 - 1, 1e-5);
+        }
         dqDrawRevAxis(tag);
         glGetDoublev(GL_MODELVIEW_MATRIX, m);
         for (int i = 0; i < 16; ++i) EXPECT_NEAR(m[i], i % 5 == 0 ? 1 : 0, 1e-5);

@@ -327,7 +327,9 @@ TEST(ShapeProfiles, BlockTrianglesFaceOutwards) {
         for (const auto& v : t.vertex)
             for (int i = 0; i < 3; ++i) {
                 EXPECT_EQ(std::fabs(v[i]), half[i]);
-                if (t.normal[i] != 0) EXPECT_EQ(v[i], t.normal[i] * half[i]);
+                if (t.normal[i] != 0) {
+                    EXPECT_EQ(v[i], t.normal[i] * half[i]);
+                }
             }
     }
 }

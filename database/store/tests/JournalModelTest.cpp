@@ -356,7 +356,9 @@ private:
         for (const auto& [tag, s] : model_.tags) {
             SCOPED_TRACE("tag " + std::to_string(tag));
             ASSERT_EQ(unsigned(dqGetClass(tag)), s.cls);
-            if (s.linkKnown) ASSERT_EQ(dqGetLinkTag(tag), s.link);
+            if (s.linkKnown) {
+                ASSERT_EQ(dqGetLinkTag(tag), s.link);
+            }
             if (!s.dataKnown || s.cls >= 2000) continue;
             if (!s.data) {
                 ASSERT_EQ(dqGetData(tag), nullptr);
