@@ -17,8 +17,8 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <initializer_list>
+#include <map>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -47,7 +47,8 @@ inline int runQuietly(std::vector<std::string> args) {
 }
 
 inline double wallSeconds() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 // Runs f in a child process of its own, which exits afterwards, and returns
@@ -101,7 +102,8 @@ inline void freeLotsOfMemory(std::size_t bytes) {
         void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (p == MAP_FAILED) return false;
         const long page = sysconf(_SC_PAGESIZE);
-        for (std::size_t i = 0; i < bytes; i += std::size_t(page)) static_cast<volatile char*>(p)[i] = 1;
+        for (std::size_t i = 0; i < bytes; i += std::size_t(page))
+            static_cast<volatile char*>(p)[i] = 1;
         munmap(p, bytes);
         return true;
     });
@@ -114,7 +116,8 @@ public:
         for (const Run& r : runs) {
             auto it = r.counters.find("items_per_second");
             if (it != r.counters.end()) rates[r.benchmark_name()] = it->second.value;
-            for (const auto& [key, counter] : r.counters) counters[r.benchmark_name()][key] = counter.value;
+            for (const auto& [key, counter] : r.counters)
+                counters[r.benchmark_name()][key] = counter.value;
         }
     }
     // Prints "<name>: <rate> per second, <ratio> x <baseline>".

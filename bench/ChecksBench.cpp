@@ -34,7 +34,8 @@ constexpr double kSide = 100;
 double surface(double x, double y) { return 10 + 0.8 * std::sin(x * 0.3) * std::cos(y * 0.2); }
 
 bool writeWorkpiece(const std::string& path) {
-    return orvane_testing::writeHeightFieldStl(path, -kSide / 2, -kSide / 2, kSide, kCells, surface);
+    return orvane_testing::writeHeightFieldStl(path, -kSide / 2, -kSide / 2, kSide, kCells,
+                                               surface);
 }
 
 struct Scene {
@@ -71,8 +72,7 @@ struct CheckCalls {
 const CheckCalls kChecks[] = {
     {dqGetCuttingCheckPixel, dqSetCuttingCheck, dqRunCuttingCheck},
     {dqGetShankInterferenceCheckPixel, dqSetShankInterferenceCheck, dqRunShankInterferenceCheck},
-    {dqGetHolderInterferenceCheckPixel, dqSetHolderInterferenceCheck,
-     dqRunHolderInterferenceCheck},
+    {dqGetHolderInterferenceCheckPixel, dqSetHolderInterferenceCheck, dqRunHolderInterferenceCheck},
 };
 
 unsigned traceStep(const double* from, const double* to) {

@@ -143,7 +143,8 @@ BENCHMARK(BM_ClDrawListCompile)->Unit(benchmark::kMillisecond)->MinTime(2.0)->Us
 BENCHMARK(BM_BaselineFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(BM_ClDrawFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
-void printMs(const benchsupport::RateReporter& r, const std::string& name, const std::string& base) {
+void printMs(const benchsupport::RateReporter& r, const std::string& name,
+             const std::string& base) {
     auto a = r.find(name), b = r.find(base);
     if (a == r.rates.end() || b == r.rates.end()) return;
     std::printf("%-24s %9.1f ms   baseline %9.1f ms   = %.2f x baseline time\n", name.c_str(),

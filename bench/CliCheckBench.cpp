@@ -73,8 +73,8 @@ void BM_CheckLoadOnly(benchmark::State& state) {
 void BM_CheckAllMoves(benchmark::State& state) { check(state, {}); }
 
 void BM_RenderFrame(benchmark::State& state) {
-    std::vector<std::string> args = {"render", "--shift-type", "3", "--size", "1280x800", "-o",
-                                     "/tmp/ORbench-render.png"};
+    std::vector<std::string> args = {"render", "--shift-type",           "3", "--size", "1280x800",
+                                     "-o",     "/tmp/ORbench-render.png"};
     for (const std::string& f : scene()) args.push_back(f);
     for (auto _ : state)
         if (run(args) != 0) state.SkipWithError("orvane-cli render failed");
@@ -92,20 +92,22 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchsupport::RateReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\n%u moves of the five-axis sample, checked by orvane-cli (items are moves):\n", moveCount());
+    std::printf("\n%u moves of the five-axis sample, checked by orvane-cli (items are moves):\n",
+                moveCount());
     // The checks render every sub-step three times over, so the ratio is
     // tiny; it is printed with its leading digits rather than as 0.00.
     const auto all = reporter.find("BM_CheckAllMoves"), bare = reporter.find("BM_CheckLoadOnly");
     if (all != reporter.rates.end() && bare != reporter.rates.end())
-        std::printf("checked: %.1f moves/s = %.3g x the load and walk alone (%.0f moves/s)\n", all->second,
-                    all->second / bare->second, bare->second);
+        std::printf("checked: %.1f moves/s = %.3g x the load and walk alone (%.0f moves/s)\n",
+                    all->second, all->second / bare->second, bare->second);
     // The render loads the same scene, so its time is compared with the
     // load alone.
     const auto frame = reporter.find("BM_RenderFrame"), load = reporter.find("BM_CheckLoadOnly");
     if (frame != reporter.rates.end() && load != reporter.rates.end()) {
         const double frameSeconds = 1.0 / frame->second, loadSeconds = moveCount() / load->second;
-        std::printf("one render of that scene at 1280x800: %.3f s = %.2f x the load alone (%.3f s)\n",
-                    frameSeconds, frameSeconds / loadSeconds, loadSeconds);
+        std::printf(
+            "one render of that scene at 1280x800: %.3f s = %.2f x the load alone (%.3f s)\n",
+            frameSeconds, frameSeconds / loadSeconds, loadSeconds);
     }
     std::remove(scaledProgram().c_str());
     benchmark::Shutdown();

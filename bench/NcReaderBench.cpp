@@ -19,9 +19,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <time.h>
 #include <random>
 #include <string>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -56,8 +56,8 @@ std::string writeProgram(bool fiveAxis) {
             len = std::snprintf(line, sizeof line, "N%u G02 X%.4f Y%.4f I%.4f J%.4f F800.\n", n,
                                 xy(rng), xy(rng), r(rng), -r(rng));
         } else if (k < 18) {
-            len = std::snprintf(line, sizeof line, "N%u G03 X%.4f Y%.4f Z%.4f I%.4f J%.4f K0.\n",
-                                n, xy(rng), xy(rng), z(rng), r(rng), r(rng));
+            len = std::snprintf(line, sizeof line, "N%u G03 X%.4f Y%.4f Z%.4f I%.4f J%.4f K0.\n", n,
+                                xy(rng), xy(rng), z(rng), r(rng), r(rng));
         } else if (k < 30) {
             len = fiveAxis ? std::snprintf(line, sizeof line,
                                            "N%u G01 X%.4f Y%.4f Z%.4f A%.3f B%.3f C%.3f F1200.\n",
@@ -65,10 +65,10 @@ std::string writeProgram(bool fiveAxis) {
                            : std::snprintf(line, sizeof line, "N%u G01 X%.4f Y%.4f Z%.4f F1200.\n",
                                            n, xy(rng), xy(rng), z(rng));
         } else {
-            len = fiveAxis ? std::snprintf(line, sizeof line, "N%u X%.4f Y%.4f A%.3f C%.3f\n", n,
-                                           xy(rng), xy(rng), ang(rng), c(rng))
-                           : std::snprintf(line, sizeof line, "N%u X%.4f Y%.4f\n", n, xy(rng),
-                                           xy(rng));
+            len = fiveAxis
+                      ? std::snprintf(line, sizeof line, "N%u X%.4f Y%.4f A%.3f C%.3f\n", n,
+                                      xy(rng), xy(rng), ang(rng), c(rng))
+                      : std::snprintf(line, sizeof line, "N%u X%.4f Y%.4f\n", n, xy(rng), xy(rng));
         }
         std::fwrite(line, 1, std::size_t(len), f);
         written += std::size_t(len);
@@ -246,7 +246,8 @@ void readerBench(benchmark::State& state, bool fiveAxis) {
         bytes = double(std::ftell(f));
         std::fclose(f);
     }
-    const DQ::NcReadPlan plan = state.range(0) ? DQ::NcReadPlan::TwoThreads : DQ::NcReadPlan::OneThread;
+    const DQ::NcReadPlan plan =
+        state.range(0) ? DQ::NcReadPlan::TwoThreads : DQ::NcReadPlan::OneThread;
     const double start[6] = {0, 0, 100, 0, 0, 0};
     std::free(DQ::readNcFile(path.c_str(), DQ::Resolutions(), start, nullptr, plan).data); // warm
     Pass fgets;
@@ -257,8 +258,10 @@ void readerBench(benchmark::State& state, bool fiveAxis) {
         fgets.cpu += pass.cpu;
         fgets.wall += pass.wall;
         double w0 = benchsupport::wallSeconds(), t0 = threadSeconds(), p0 = processSeconds();
-        DQ::ClBufferBlock block = DQ::readNcFile(path.c_str(), DQ::Resolutions(), start, nullptr, plan);
-        double t = threadSeconds() - t0, p = processSeconds() - p0, w = benchsupport::wallSeconds() - w0;
+        DQ::ClBufferBlock block =
+            DQ::readNcFile(path.c_str(), DQ::Resolutions(), start, nullptr, plan);
+        double t = threadSeconds() - t0, p = processSeconds() - p0,
+               w = benchsupport::wallSeconds() - w0;
         read.add(t, p);
         readWall += w;
         state.SetIterationTime(w);
@@ -279,13 +282,33 @@ void BM_NcLoad5Axis(benchmark::State& state) { loadBench(state, true); }
 // Each load keeps its path in the store (data blocks are never freed), so
 // the iteration count is fixed and small. Argument 1 runs each load in a
 // fresh process (see loadInChild), 0 all of them in this one.
-BENCHMARK(BM_NcLoad3Axis)->Arg(1)->Arg(0)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_NcLoad5Axis)->Arg(1)->Arg(0)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NcLoad3Axis)
+    ->Arg(1)
+    ->Arg(0)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NcLoad5Axis)
+    ->Arg(1)
+    ->Arg(0)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 void BM_NcRead3Axis(benchmark::State& state) { readerBench(state, false); }
 void BM_NcRead5Axis(benchmark::State& state) { readerBench(state, true); }
-BENCHMARK(BM_NcRead3Axis)->Arg(0)->Arg(1)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_NcRead5Axis)->Arg(0)->Arg(1)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NcRead3Axis)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NcRead5Axis)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -295,13 +318,15 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\nLoads through dqCreateCLFromNCFile, wall clock (/1 the first call of a fresh "
                 "process, /0 in this process), against fgets wall; CPU beside:\n");
-    for (const char* name : {"BM_NcLoad3Axis/1/", "BM_NcLoad3Axis/0/", "BM_NcLoad5Axis/1/", "BM_NcLoad5Axis/0/"})
+    for (const char* name :
+         {"BM_NcLoad3Axis/1/", "BM_NcLoad3Axis/0/", "BM_NcLoad5Axis/1/", "BM_NcLoad5Axis/0/"})
         reporter.printCounters(name, {"load_MBps", "fgets_MBps", "load_vs_fgets", "cpu_MBps",
                                       "cpu_vs_fgets_cpu", "peak_mem_vs_file"});
     std::printf("The reader alone (/0 one thread, /1 two):\n");
-    for (const char* name : {"BM_NcRead3Axis/0/", "BM_NcRead3Axis/1/", "BM_NcRead5Axis/0/", "BM_NcRead5Axis/1/"})
-        reporter.printCounters(name, {"read_MBps", "fgets_MBps", "read_vs_fgets", "cpu_MBps",
-                                      "cpu_vs_fgets_cpu"});
+    for (const char* name :
+         {"BM_NcRead3Axis/0/", "BM_NcRead3Axis/1/", "BM_NcRead5Axis/0/", "BM_NcRead5Axis/1/"})
+        reporter.printCounters(
+            name, {"read_MBps", "fgets_MBps", "read_vs_fgets", "cpu_MBps", "cpu_vs_fgets_cpu"});
     benchmark::Shutdown();
     for (const std::string& f : gFiles)
         if (!f.empty()) std::remove(f.c_str());

@@ -237,17 +237,39 @@ void placeArgs(benchmark::internal::Benchmark* b, int place) {
     b->Args({0, place})->Args({1, place});
 }
 
-BENCHMARK(BM_Fread)->Arg(0)->Arg(1)->ArgName("ascii")->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1);
-BENCHMARK(BM_StlRead)->Arg(0)->Arg(1)->ArgName("ascii")->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1);
-BENCHMARK(BM_StlLoad)->Apply(places)->Apply([](auto* b) { placeArgs(b, 0); })->MinTime(1);
-BENCHMARK(BM_StlLoad)->Apply(places)->Apply([](auto* b) { placeArgs(b, 1); placeArgs(b, 2); })->Iterations(3);
+BENCHMARK(BM_Fread)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("ascii")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1);
+BENCHMARK(BM_StlRead)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("ascii")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1);
+BENCHMARK(BM_StlLoad)->Apply(places)->Apply([](auto* b) { placeArgs(b, 0); }) -> MinTime(1);
+BENCHMARK(BM_StlLoad)
+    ->Apply(places)
+    ->Apply([](auto* b) {
+        placeArgs(b, 1);
+        placeArgs(b, 2);
+    }) -> Iterations(3);
 #ifdef ORVANE_HAVE_ASSIMP
-BENCHMARK(BM_Assimp)->Apply(places)->Apply([](auto* b) { placeArgs(b, 0); })->MinTime(1);
-BENCHMARK(BM_Assimp)->Apply(places)->Apply([](auto* b) { placeArgs(b, 1); placeArgs(b, 2); })->Iterations(3);
+BENCHMARK(BM_Assimp)->Apply(places)->Apply([](auto* b) { placeArgs(b, 0); }) -> MinTime(1);
+BENCHMARK(BM_Assimp)
+    ->Apply(places)
+    ->Apply([](auto* b) {
+        placeArgs(b, 1);
+        placeArgs(b, 2);
+    }) -> Iterations(3);
 #endif
 
-void printLine(const benchsupport::RateReporter& r, const std::string& name, const std::string& fread,
-               const std::string& assimp) {
+void printLine(const benchsupport::RateReporter& r, const std::string& name,
+               const std::string& fread, const std::string& assimp) {
     auto a = r.find(name);
     if (a == r.rates.end()) return;
     std::printf("  %-28s %7.0f MB/s", name.c_str(), a->second / 1e6);
@@ -270,8 +292,8 @@ int main(int argc, char** argv) {
                             "fresh process after another freed memory"};
     for (int ascii : {0, 1}) {
         std::printf("\n%s, wall clock (place %d, %d, %d = %s; %s; %s):\n",
-                    ascii ? "ASCII STL, 200 000 triangles" : "Binary STL, 1 000 000 triangles", 0, 1,
-                    2, places[0], places[1], places[2]);
+                    ascii ? "ASCII STL, 200 000 triangles" : "Binary STL, 1 000 000 triangles", 0,
+                    1, 2, places[0], places[1], places[2]);
         const std::string a = "/ascii:" + std::to_string(ascii);
         for (int place : {0, 1, 2}) {
             const std::string p = a + "/place:" + std::to_string(place) + "/";

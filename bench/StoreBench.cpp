@@ -19,7 +19,8 @@ void BM_AddData(benchmark::State& state) {
         state.PauseTiming();
         dqCreateSession();
         state.ResumeTiming();
-        for (unsigned i = 0; i < n; ++i) benchmark::DoNotOptimize(dqAddData(dqCClassDouble, 0, nullptr));
+        for (unsigned i = 0; i < n; ++i)
+            benchmark::DoNotOptimize(dqAddData(dqCClassDouble, 0, nullptr));
     }
     state.SetItemsProcessed(state.iterations() * n);
     dqDestroySession();
@@ -72,8 +73,16 @@ void BM_SetDataDistinctTags(benchmark::State& state) { changes(state, true); }
 void BM_SetDataOneTag(benchmark::State& state) { changes(state, false); }
 
 BENCHMARK(BM_AddData)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_SetDataDistinctTags)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SetDataOneTag)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SetDataDistinctTags)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SetDataOneTag)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -81,13 +90,14 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchsupport::RateReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\nRates (per-change cost bounded when the 100000 run is near 1 x the 10000 run):\n");
+    std::printf(
+        "\nRates (per-change cost bounded when the 100000 run is near 1 x the 10000 run):\n");
     reporter.printRatio("BM_AddData/1000000", "BM_AddData/1000000");
     reporter.printRatio("BM_SetDataDistinctTags/100000", "BM_SetDataDistinctTags/10000");
     reporter.printRatio("BM_SetDataOneTag/100000", "BM_SetDataOneTag/10000");
     std::printf("\nUndo and redo after the 100000 changes (one dqDoToMark each):\n");
     for (const char* name : {"BM_SetDataDistinctTags/100000", "BM_SetDataOneTag/100000"})
-        reporter.printCounters(name, {"undo_records", "undo_ms", "undo_rec_per_s", "redo_ms",
-                                      "redo_rec_per_s"});
+        reporter.printCounters(
+            name, {"undo_records", "undo_ms", "undo_rec_per_s", "redo_ms", "redo_rec_per_s"});
     benchmark::Shutdown();
 }

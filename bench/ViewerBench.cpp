@@ -46,13 +46,12 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
-
 
 namespace {
 
@@ -110,13 +109,13 @@ std::string makeTempDir() {
 // The five-axis sample scaled up to at least `moves` moves (its chamfer
 // loop repeated), as the other benchmarks make it.
 bool writeScaledProgram(const std::string& path, long moves) {
-    const std::string command = "python3 '" + kSamples + "/generate.py' --moves " + std::to_string(moves) +
-                                " > '" + path + "'";
+    const std::string command = "python3 '" + kSamples + "/generate.py' --moves " +
+                                std::to_string(moves) + " > '" + path + "'";
     return std::system(command.c_str()) == 0;
 }
 
 long fileBytes(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     return stat(path.c_str(), &st) == 0 ? long(st.st_size) : -1;
 }
 
@@ -133,9 +132,9 @@ bool writeProgramOfSize(const std::string& path, long megabytes) {
 // About a million triangles (708 x 708 cells, two each), a gentle wave over
 // the part's footprint under it.
 bool writeMillionTriangleStl(const std::string& path) {
-    return orvane_testing::writeHeightFieldStl(path, -50.0, -40.0, 100.0, 708, [](double x, double y) {
-        return -45.0 + 2.0 * std::sin(x * 0.2) * std::cos(y * 0.2);
-    });
+    return orvane_testing::writeHeightFieldStl(
+        path, -50.0, -40.0, 100.0, 708,
+        [](double x, double y) { return -45.0 + 2.0 * std::sin(x * 0.2) * std::cos(y * 0.2); });
 }
 
 // [SECTION] Baselines ----------------------------------------------------------
@@ -224,13 +223,16 @@ public:
     // Waits for the next frame of the view; times from `start`.
     FrameTimes waitForFrame(double start) {
         FrameTimes t;
-        auto a = QObject::connect(&view(), &QOpenGLWidget::aboutToCompose,
-                                  [&] { if (t.painted < 0) t.painted = wallSeconds() - start; });
-        auto b = QObject::connect(&view(), &QOpenGLWidget::frameSwapped,
-                                  [&] { if (t.shown < 0) t.shown = wallSeconds() - start; });
+        auto a = QObject::connect(&view(), &QOpenGLWidget::aboutToCompose, [&] {
+            if (t.painted < 0) t.painted = wallSeconds() - start;
+        });
+        auto b = QObject::connect(&view(), &QOpenGLWidget::frameSwapped, [&] {
+            if (t.shown < 0) t.shown = wallSeconds() - start;
+        });
         const double deadline = wallSeconds() + 120;
         while (t.shown < 0 && wallSeconds() < deadline)
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents,
+                                            50);
         QObject::disconnect(a);
         QObject::disconnect(b);
         return t;
@@ -309,13 +311,13 @@ int main(int argc, char** argv) {
     if (!std::getenv("XDG_RUNTIME_DIR")) setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
     std::printf("writing the inputs into %s ...\n", dir.c_str());
     std::fflush(stdout);
-    if (dir.empty() || !writeScaledProgram(sceneProgram, moves) || !writeProgramOfSize(bigProgram, megabytes) ||
-        !writeMillionTriangleStl(model)) {
+    if (dir.empty() || !writeScaledProgram(sceneProgram, moves) ||
+        !writeProgramOfSize(bigProgram, megabytes) || !writeMillionTriangleStl(model)) {
         std::fprintf(stderr, "cannot write the inputs\n");
         return 1;
     }
-    std::printf("  frame scene: %s (%ld moves, %.1f MB) and %s (1002528 triangles)\n", sceneProgram.c_str(),
-                moves, fileBytes(sceneProgram) / 1e6, model.c_str());
+    std::printf("  frame scene: %s (%ld moves, %.1f MB) and %s (1002528 triangles)\n",
+                sceneProgram.c_str(), moves, fileBytes(sceneProgram) / 1e6, model.c_str());
     std::printf("  open:        %s (%.1f MB)\n\n", bigProgram.c_str(), fileBytes(bigProgram) / 1e6);
     std::fflush(stdout);
 
@@ -323,17 +325,20 @@ int main(int argc, char** argv) {
     // Each child leaves without the close flow (inFreshProcess ends it):
     // saving a 100 MB scene to the working file is not what is timed.
     const double bigMB = fileBytes(bigProgram) / 1e6;
-    std::printf("fresh processes: open of the %.0f MB program, %d times, then its steps ...\n", bigMB, opens);
+    std::printf("fresh processes: open of the %.0f MB program, %d times, then its steps ...\n",
+                bigMB, opens);
     std::fflush(stdout);
     const auto freshOpens = repeat<OpenTimes>(opens, [&] {
         return inFreshProcess([&] {
-            auto* program = new Program(dir, "Fresh" + std::to_string(getpid()) + ".mcv", argc, argv);
+            auto* program =
+                new Program(dir, "Fresh" + std::to_string(getpid()) + ".mcv", argc, argv);
             return program->ok ? timeOpen(*program, bigProgram) : OpenTimes{};
         });
     });
     const auto freshSteps = repeat<SplitTimes>(opens, [&] {
         return inFreshProcess([&] {
-            auto* program = new Program(dir, "Fresh" + std::to_string(getpid()) + ".mcv", argc, argv);
+            auto* program =
+                new Program(dir, "Fresh" + std::to_string(getpid()) + ".mcv", argc, argv);
             return program->ok ? timeOpenSteps(*program, bigProgram) : SplitTimes{};
         });
     });
@@ -342,7 +347,8 @@ int main(int argc, char** argv) {
     const auto fgetsRuns = repeat<double>(opens, [&] { return fgetsSeconds(bigProgram); });
     const std::string png = dir + "/render.png";
     const auto cliRuns = repeat<double>(opens, [&] {
-        return spawnSeconds({kBin + "/orvane-cli", "render", "--size", "1280x800", "-o", png, bigProgram});
+        return spawnSeconds(
+            {kBin + "/orvane-cli", "render", "--size", "1280x800", "-o", png, bigProgram});
     });
 
     // [SECTION] The program in this process.
@@ -389,15 +395,17 @@ int main(int argc, char** argv) {
     }
 
     // [SECTION] Report.
-    std::printf("\n(a) frame of the %dx%d view (update() to the frame swapped; 'paint' is up to\n"
-                "    paintGL done, before the window is composed), %ld moves + 1002528 triangles:\n",
-                viewSize.width(), viewSize.height(), moves);
+    std::printf(
+        "\n(a) frame of the %dx%d view (update() to the frame swapped; 'paint' is up to\n"
+        "    paintGL done, before the window is composed), %ld moves + 1002528 triangles:\n",
+        viewSize.width(), viewSize.height(), moves);
     const Summary empty = summarise(emptyFrames), scene = summarise(sceneFrames);
     printTime("empty scene: frame", empty);
     printTime("empty scene: paint", summarise(emptyPaints));
     printTime("scene: frame", scene);
     printTime("scene: paint", summarise(scenePaints));
-    std::printf("  %-44s %10.1f ms\n", "scene: first frame after the model import", sceneFirstFrame * 1e3);
+    std::printf("  %-44s %10.1f ms\n", "scene: first frame after the model import",
+                sceneFirstFrame * 1e3);
     printRatio("scene frame", scene, "the empty scene's frame", empty);
     std::printf("  %-44s %10.1f frames/s\n", "scene", 1.0 / scene.median);
 
@@ -405,7 +413,8 @@ int main(int argc, char** argv) {
     const Summary fresh = summarise(field(freshOpens, &OpenTimes::shown));
     const Summary warm = summarise(field(warmOpens, &OpenTimes::shown));
     const Summary fg = summarise(fgetsRuns), cli = summarise(cliRuns);
-    printTime("fresh process: openDocument returned", summarise(field(freshOpens, &OpenTimes::open)));
+    printTime("fresh process: openDocument returned",
+              summarise(field(freshOpens, &OpenTimes::open)));
     printTime("fresh process: first paintGL done", summarise(field(freshOpens, &OpenTimes::drawn)));
     printTime("fresh process: first frame shown", fresh);
     printTime("warm process: openDocument returned", summarise(field(warmOpens, &OpenTimes::open)));
@@ -418,8 +427,10 @@ int main(int argc, char** argv) {
     printRatio("warm open to first frame", warm, "orvane-cli render", cli);
     std::printf("  where a fresh open's time goes (the same calls, one by one):\n");
     printTime("load (feAddLoadFile)", summarise(field(freshSteps, &SplitTimes::load)));
-    printTime("display lists + fit (rebuildAndFitAllViews)", summarise(field(freshSteps, &SplitTimes::build)));
-    printTime("first frame (draw, compose, swap)", summarise(field(freshSteps, &SplitTimes::frame)));
+    printTime("display lists + fit (rebuildAndFitAllViews)",
+              summarise(field(freshSteps, &SplitTimes::build)));
+    printTime("first frame (draw, compose, swap)",
+              summarise(field(freshSteps, &SplitTimes::frame)));
 
     std::error_code ignored;
     std::filesystem::remove_all(dir, ignored);

@@ -155,11 +155,11 @@ DQ_API unsigned int dqAllocChild(unsigned int parent, unsigned int list, unsigne
                                  dqCClassEnum cls, const void* data);
 // The parameter numbers of dqGetParamTag: the session's standard elements.
 enum dqCParamEnum {
-    dqCParamOrigin = 7,         // work origin (class 2)
-    dqCParamCutter = 22,        // cutter (class 3)
-    dqCParamHolder = 24,        // holder (class 4)
-    dqCParamAxisX = 25,         // machine axes (class 1010): dqCParamAxisX + axis
-    dqCParamAxisY = 26,         // number, X 0, Y 1, Z 2, A 3, B 4, C 5
+    dqCParamOrigin = 7,  // work origin (class 2)
+    dqCParamCutter = 22, // cutter (class 3)
+    dqCParamHolder = 24, // holder (class 4)
+    dqCParamAxisX = 25,  // machine axes (class 1010): dqCParamAxisX + axis
+    dqCParamAxisY = 26,  // number, X 0, Y 1, Z 2, A 3, B 4, C 5
     dqCParamAxisZ = 27,
     dqCParamAxisA = 28,
     dqCParamAxisB = 29,
@@ -204,21 +204,21 @@ enum dqCRealSettingEnum {
     dqCRealSettingStartA = 9,
     dqCRealSettingStartB = 10,
     dqCRealSettingStartC = 11,
-    dqCRealSettingLineWidth = 12,        // line width of the scene's line figures
-    dqCRealSettingPointSize = 13,        // point size of the scene's point figures
-    dqCRealSettingTracePeriod = 14,      // trace timer interval, seconds
-    dqCRealSettingShapeTolerance = 15,   // tolerance of new cones and spheres
-    dqCRealSettingShortMove = 16,        // marker: linear travel of a short move
-    dqCRealSettingShortRotaryMove = 17,  // marker: rotary travel of a short move
-    dqCRealSettingRotaryTooLittle = 18,  // marker: rotary per tool travel, below
-    dqCRealSettingRotaryTooMuch = 19,    // marker: rotary per tool travel, above
-    dqCRealSettingPlaneNormalX = 20,     // marker: reference plane normal
+    dqCRealSettingLineWidth = 12,       // line width of the scene's line figures
+    dqCRealSettingPointSize = 13,       // point size of the scene's point figures
+    dqCRealSettingTracePeriod = 14,     // trace timer interval, seconds
+    dqCRealSettingShapeTolerance = 15,  // tolerance of new cones and spheres
+    dqCRealSettingShortMove = 16,       // marker: linear travel of a short move
+    dqCRealSettingShortRotaryMove = 17, // marker: rotary travel of a short move
+    dqCRealSettingRotaryTooLittle = 18, // marker: rotary per tool travel, below
+    dqCRealSettingRotaryTooMuch = 19,   // marker: rotary per tool travel, above
+    dqCRealSettingPlaneNormalX = 20,    // marker: reference plane normal
     dqCRealSettingPlaneNormalY = 21,
     dqCRealSettingPlaneNormalZ = 22,
-    dqCRealSettingPlaneOffset = 23,      // marker: reference plane offset
-    dqCRealSettingMarkerSize = 24,       // marker point size
-    dqCRealSettingLinearTooLittle = 25,  // marker: linear per tool travel, below
-    dqCRealSettingLinearTooMuch = 26,    // marker: linear per tool travel, above
+    dqCRealSettingPlaneOffset = 23,     // marker: reference plane offset
+    dqCRealSettingMarkerSize = 24,      // marker point size
+    dqCRealSettingLinearTooLittle = 25, // marker: linear per tool travel, below
+    dqCRealSettingLinearTooMuch = 26,   // marker: linear per tool travel, above
     dqCRealSettingCount = 27,
 };
 
@@ -440,8 +440,8 @@ public:
     unsigned int primitive;   // last Begin in sweep mode
     unsigned int vertexCount; // vertices since that Begin in sweep mode
     union {
-        double box[12];         // view box: min x, y, z, max x, y, z
-        double captured[4][3];  // sweep: the captured vertices
+        double box[12];        // view box: min x, y, z, max x, y, z
+        double captured[4][3]; // sweep: the captured vertices
     };
 };
 
@@ -701,14 +701,14 @@ public:
         double pivot[3];     // relative to the pivot of the axis before it
         double direction[3]; // unit direction of travel or of rotation
     };
-    Axis axes[6];                // zeros for a missing axis element
-    unsigned int chainCount;     // 0..6
-    unsigned int chainOrder[6];  // axis numbers, tool side first
-    double axisOffsets[6];       // added to each axis value before use
-    unsigned int shiftType;      // cutter shift type (path drawing)
-    double tipOffset;            // length along the final tool direction
-    double toolLength;           // cutter length plus holder height
-    char rotaryAxes[4];          // 'A'/'B'/'C' of the chain's rotary axes
+    Axis axes[6];               // zeros for a missing axis element
+    unsigned int chainCount;    // 0..6
+    unsigned int chainOrder[6]; // axis numbers, tool side first
+    double axisOffsets[6];      // added to each axis value before use
+    unsigned int shiftType;     // cutter shift type (path drawing)
+    double tipOffset;           // length along the final tool direction
+    double toolLength;          // cutter length plus holder height
+    char rotaryAxes[4];         // 'A'/'B'/'C' of the chain's rotary axes
 
     // Forward transform: the point (out[0..2]) and tool direction
     // (out[3..5]) reached with the six axis values (program units and

@@ -130,7 +130,8 @@ Hits hitTest(int type, int x0, int y0, int x1, int y1, int width, int height,
     if (!hits.tags.empty() && point) {
         const FE::ViewMatrices v = FE::ViewMatrices::current();
         double p[3];
-        if (v.unproject((double(x0) + x1) / 2.0, double(height) - (double(y0) + y1) / 2.0, depth, p))
+        if (v.unproject((double(x0) + x1) / 2.0, double(height) - (double(y0) + y1) / 2.0, depth,
+                        p))
             for (int i = 0; i < 3; ++i) point[i] = p[i];
     }
     return hits;
@@ -155,8 +156,8 @@ FE_API int fePickFigure(int type, int x0, int y0, int x1, int y1, int width, int
     const int height = -negHeight;
     cycle.lastType = type;
 
-    const bool click = std::fabs(double(x1) - x0) <= kMinRegion &&
-                       std::fabs(double(y1) - y0) <= kMinRegion;
+    const bool click =
+        std::fabs(double(x1) - x0) <= kMinRegion && std::fabs(double(y1) - y0) <= kMinRegion;
     // The selection buffer is the refresh list; names still pending when
     // the user clicks are kept and put back after the test.
     FE::RefreshList& list = FE::refreshList();
@@ -172,7 +173,8 @@ FE_API int fePickFigure(int type, int x0, int y0, int x1, int y1, int width, int
             cycle.previous = -1;
             std::vector<unsigned> tags = hits.tags;
             if (!tags.empty())
-                dqSelectFigure(unsigned(tags.size()), tags.data(), type == kSelect ? kSelected : kNormal);
+                dqSelectFigure(unsigned(tags.size()), tags.data(),
+                               type == kSelect ? kSelected : kNormal);
             for (unsigned t : tags) FE::appendRefresh(t + 1);
         } else if (hits.tags.size() > 1) {
             // Several figures under one click: they become the candidates,

@@ -67,12 +67,12 @@ bool matchFileName(const char* name, const char* patterns) {
     if (!name || !patterns) return false;
 
     const char* const nameStart = name;
-    const char* n = name;              // name position
-    const char* p = patterns;          // pattern position
+    const char* n = name;               // name position
+    const char* p = patterns;           // pattern position
     const char* alternative = patterns; // start of the current alternative
-    const char* wildcard = nullptr;    // pattern position after a "*", or none
-    const char* resume = nullptr;      // name position the wildcard matched from
-    bool dot = false;                  // a "." of the pattern was passed
+    const char* wildcard = nullptr;     // pattern position after a "*", or none
+    const char* resume = nullptr;       // name position the wildcard matched from
+    bool dot = false;                   // a "." of the pattern was passed
 
     auto nextAlternative = [&]() -> bool {
         const char* semicolon = std::strchr(p, ';');

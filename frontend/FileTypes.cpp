@@ -14,7 +14,7 @@ constexpr unsigned kTypeCount = 21; // 0 .. dqCFilePdb
 
 // What the converter expects as its input type; PDB has no converter name.
 const char* const kShortNames[kTypeCount] = {
-    "STL", "NC",  "CL",  "3DS", "PLY",  "OBJ",  "OFF", "PTX", "DAE", "V3D", "PTS",
+    "STL",  "NC",  "CL",  "3DS", "PLY", "OBJ", "OFF",  "PTX", "DAE", "V3D",   "PTS",
     "APTS", "XYZ", "GTS", "TRI", "ASC", "X3D", "X3DV", "WRL", "ALN", nullptr,
 };
 
@@ -69,6 +69,6 @@ FE_API void feSetFileFilter(char* buffer, unsigned int size) {
             appendLimited(filters, ";");
         }
     }
-    std::snprintf(buffer, size, "Orvane Files (%s)|%s|All Files (*.*)|*.*||",
-                  descriptions.c_str(), filters.c_str());
+    std::snprintf(buffer, size, "Orvane Files (%s)|%s|All Files (*.*)|*.*||", descriptions.c_str(),
+                  filters.c_str());
 }

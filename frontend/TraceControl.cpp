@@ -2,8 +2,8 @@
 // position itself lives in the path's cursor in the scene (journaled with
 // it); the front end only remembers which path the application's timer is
 // stepping and keeps the display lists of what moved queued for refresh.
-#include "RefreshList.h"
 #include "TraceControl.h"
+#include "RefreshList.h"
 #include "ToolPosition.h"
 #include "TraceTiming.h"
 #include "fendal.h"

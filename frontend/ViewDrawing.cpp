@@ -20,7 +20,9 @@ constexpr unsigned kOverlayDirection = 3;
 
 // The axis letters, 16 x 8 pixels, bottom row first; each row's two bytes
 // padded to four, as the unpack alignment of 4 set below expects.
-constexpr GLubyte row(unsigned bits, int byte) { return GLubyte(byte == 0 ? bits >> 8 : bits & 0xFF); }
+constexpr GLubyte row(unsigned bits, int byte) {
+    return GLubyte(byte == 0 ? bits >> 8 : bits & 0xFF);
+}
 #define FE_ROW(bits) row(bits, 0), row(bits, 1), 0, 0
 constexpr GLubyte kLetterX[32] = {FE_ROW(0xE0E0), FE_ROW(0x71C0), FE_ROW(0x3B80), FE_ROW(0x0E00),
                                   FE_ROW(0x0E00), FE_ROW(0x3B80), FE_ROW(0x71C0), FE_ROW(0xE0E0)};

@@ -56,7 +56,8 @@ FE_API void feFitView(double* windowCentre, double* viewSize) {
         y0 = vh - FE::truncToPixel(c1[1]);
         x1 = FE::truncToPixel(c2[0]);
         y1 = vh - FE::truncToPixel(c2[1]);
-        if (!v.unproject(c1[0], c1[1], c1[2], corner1) || !v.unproject(c2[0], c2[1], c2[2], corner2))
+        if (!v.unproject(c1[0], c1[1], c1[2], corner1) ||
+            !v.unproject(c2[0], c2[1], c2[2], corner2))
             return;
     }
     for (int i = 0; i < 3; ++i) cam.centre[i] = newCentre[i];

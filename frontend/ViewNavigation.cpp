@@ -49,7 +49,8 @@ FE_API void fePickViewRotation(int x0, int y0, int x1, int y1) {
         const int vh = v.viewport[3];
         // Points on the far plane: seen from the pivot, a drag across the
         // window sweeps a small angle, which the factor below amplifies.
-        if (!v.unproject(x0, double(vh) - y0, 1.0, p0) || !v.unproject(x1, double(vh) - y1, 1.0, p1))
+        if (!v.unproject(x0, double(vh) - y0, 1.0, p0) ||
+            !v.unproject(x1, double(vh) - y1, 1.0, p1))
             return;
     }
     double a[3], b[3];
@@ -82,7 +83,8 @@ FE_API void fePickViewTranslation(int x0, int y0, int x1, int y1, double* window
         glLoadIdentity();
         const FE::ViewMatrices v = FE::ViewMatrices::current();
         // Only the difference matters, so the flip of y needs no height.
-        if (!v.unproject(x0, -double(y0), 1.0, p0) || !v.unproject(x1, -double(y1), 1.0, p1)) return;
+        if (!v.unproject(x0, -double(y0), 1.0, p0) || !v.unproject(x1, -double(y1), 1.0, p1))
+            return;
     }
     windowCentre[0] -= p1[0] - p0[0];
     windowCentre[1] -= p1[1] - p0[1];

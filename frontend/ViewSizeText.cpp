@@ -46,7 +46,8 @@ FE_API int feGetViewSizeString(char* buffer) {
     }
     const double vx = v.viewport[0], vy = v.viewport[1], vw = v.viewport[2], vh = v.viewport[3];
     double a[3], b[3], c[3];
-    if (!v.unproject(vx, vy, 0.5, a) || !v.unproject(vw, vy, 0.5, b) || !v.unproject(vx, vh, 0.5, c))
+    if (!v.unproject(vx, vy, 0.5, a) || !v.unproject(vw, vy, 0.5, b) ||
+        !v.unproject(vx, vh, 0.5, c))
         return 1;
     const double w = distance(a, b), h = distance(a, c);
     const double d = w > h ? w : h;

@@ -69,8 +69,7 @@ FE_API void fePickViewTranslation(int x0, int y0, int x1, int y1, double* window
 // Zooms so the rectangle spanned by two mouse points fills the window along
 // its relatively longer side; a rectangle below one pixel is ignored. Uses
 // the projection of the last frame. Null pointers do nothing.
-FE_API void fePickViewZoom(int x0, int y0, int x1, int y1, double* windowCentre,
-                           double* viewSize);
+FE_API void fePickViewZoom(int x0, int y0, int x1, int y1, double* windowCentre, double* viewSize);
 // Scales the visible area by factor about the mouse point (x, y), which
 // keeps its world point; above 1 shows more. Null pointers do nothing.
 FE_API void feScaleView(int x, int y, double factor, double* windowCentre, double* viewSize);

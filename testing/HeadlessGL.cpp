@@ -19,9 +19,7 @@ void loadPixelView(int size, double depth) {
     glLoadIdentity();
 }
 
-Image readImage(const HeadlessGL& gl) {
-    return Image{gl.width(), gl.height(), gl.readColor()};
-}
+Image readImage(const HeadlessGL& gl) { return Image{gl.width(), gl.height(), gl.readColor()}; }
 
 PixelBox coveredBox(const Image& image, const std::uint8_t* background) {
     PixelBox box;

@@ -15,8 +15,7 @@ public:
     static void install() { __sanitizer_install_malloc_and_free_hooks(onMalloc, onFree); }
 
     // The largest size that f allocated in one piece while it ran.
-    template <class F>
-    static std::size_t during(F&& f) {
+    template <class F> static std::size_t during(F&& f) {
         largest_ = 0;
         watching_ = true;
         f();

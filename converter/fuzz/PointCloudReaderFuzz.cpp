@@ -12,8 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const PointFormat formats[] = {PointFormat::Xyz, PointFormat::Apts, PointFormat::Asc, PointFormat::Pts};
     TriMesh m;
     int mask = 0;
-    const bool ok = ReadPointCloud(formats[data[0] % 4], reinterpret_cast<const char*>(data + 1), size - 1, m, mask,
-                                   nullptr);
+    const bool ok =
+        ReadPointCloud(formats[data[0] % 4], reinterpret_cast<const char*>(data + 1), size - 1, m, mask, nullptr);
     CheckRead(ok, m);
     return 0;
 }

@@ -54,12 +54,12 @@ public:
 
     // Reads fileName into m and sets mask to the attributes the file had.
     // `parent` is a window for dialogs; a console caller passes null.
-    virtual bool open(const QString& format, const QString& fileName, TriMesh& m, int& mask,
-                      const ParamSet& par, CallBackPos cb = nullptr, QObject* parent = nullptr) = 0;
+    virtual bool open(const QString& format, const QString& fileName, TriMesh& m, int& mask, const ParamSet& par,
+                      CallBackPos cb = nullptr, QObject* parent = nullptr) = 0;
 
     // Writes m with the attributes in mask to fileName.
-    virtual bool save(const QString& format, const QString& fileName, TriMesh& m, int mask,
-                      const ParamSet& par, CallBackPos cb = nullptr, QObject* parent = nullptr) = 0;
+    virtual bool save(const QString& format, const QString& fileName, TriMesh& m, int mask, const ParamSet& par,
+                      CallBackPos cb = nullptr, QObject* parent = nullptr) = 0;
 };
 
 #define MeshIOInterface_iid "vcg.meshlab.MeshIOInterface/1.0"

@@ -11,7 +11,10 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& out)
             switch (arg[1]) {
             case 'i': value = &out.inputFormat; break;
             case 'o': value = &out.outputFormat; break;
-            case 'm': value = &out.mappingName; out.hasMapping = true; break;
+            case 'm':
+                value = &out.mappingName;
+                out.hasMapping = true;
+                break;
             default: return false;
             }
             if (i + 1 >= argc)

@@ -214,8 +214,9 @@ TEST(PlainReaders, BinaryPlyOfBothByteOrdersMatchesTheAsciiFile)
 
 TEST(PlainReaders, MalformedFilesFailAndTolerableVariantsRead)
 {
-    const std::string plyHead = "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\n"
-                                "property float z\nelement face 1\nproperty list uchar int vertex_indices\nend_header\n";
+    const std::string plyHead =
+        "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\n"
+        "property float z\nelement face 1\nproperty list uchar int vertex_indices\nend_header\n";
     const std::string plyVerts = "0 0 0\n1 0 0\n0 1 0\n";
     const std::string gtsHead = "3 3 1\n0 0 0\n1 0 0\n0 1 0\n1 2\n2 3\n3 1\n";
     const std::string ptxHead = "1\n2\n0 0 0\n1 0 0\n0 1 0\n0 0 1\n1 0 0 0\n0 1 0 0\n0 0 1 0\n0 0 0 1\n";

@@ -22,13 +22,13 @@ std::string Echo(const QStringList& args)
 TEST(TrimbalCommandLine, BadCommandLinesEchoEveryArgumentAndExitWithOne)
 {
     const QStringList cases[] = {
-        {},                                // no arguments: only the program's name
-        {"in.ply"},                        // no output path
-        {"a.ply", "b.stl", "c.stl"},       // a third path
-        {"-x", "ply", "a.ply", "b.stl"},   // unknown option letter
-        {"-", "a.ply", "b.stl"},           // an option without a letter
-        {"a.ply", "b.stl", "-m"},          // -m without its value
-        {"-i", "ply", "a.ply", "-o"},      // -o without its value
+        {},                                   // no arguments: only the program's name
+        {"in.ply"},                           // no output path
+        {"a.ply", "b.stl", "c.stl"},          // a third path
+        {"-x", "ply", "a.ply", "b.stl"},      // unknown option letter
+        {"-", "a.ply", "b.stl"},              // an option without a letter
+        {"a.ply", "b.stl", "-m"},             // -m without its value
+        {"-i", "ply", "a.ply", "-o"},         // -o without its value
         {"-i", "ply", "-o", "stl", "a.ply"},  // values consumed, one path left
     };
     for (const QStringList& args : cases) {
@@ -75,7 +75,8 @@ TEST(TrimbalCommandLine, MissingFormatsFailTheSearchNotTheCommandLine)
     ASSERT_TRUE(dir.isValid());
     const QString in = Fixture("cube.ply");
     const QString out = dir.filePath("out.stl");
-    const std::string names = "input  file name : " + in.toStdString() + "\noutput file name : " + out.toStdString() + "\n";
+    const std::string names =
+        "input  file name : " + in.toStdString() + "\noutput file name : " + out.toStdString() + "\n";
     struct Case {
         QStringList args;
         std::string err;

@@ -164,8 +164,8 @@ TEST(TrimbalConversion, DamageTheLibraryDoesNotSurviveGivesTheLoadError)
         ASSERT_TRUE(r.finished) << "hung";
         EXPECT_TRUE(r.normalExit);
         EXPECT_EQ(r.exitCode, 1);
-        EXPECT_EQ(r.err, "load error\ninput  file name : " + in.toStdString() + "\noutput file name : " +
-                             out.toStdString() + "\n");
+        EXPECT_EQ(r.err, "load error\ninput  file name : " + in.toStdString() +
+                             "\noutput file name : " + out.toStdString() + "\n");
     }
 }
 
@@ -206,7 +206,8 @@ TEST(TrimbalConversion, AMissingInputOrAnUnwritableOutputFails)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    RunResult r = RunProgram(RealTrimbal(), {"-i", "ply", "-o", "stl", dir.filePath("none.ply"), dir.filePath("o.stl")});
+    RunResult r =
+        RunProgram(RealTrimbal(), {"-i", "ply", "-o", "stl", dir.filePath("none.ply"), dir.filePath("o.stl")});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.err.rfind("load error\n", 0), 0u) << r.err;
 

@@ -31,8 +31,8 @@ TEST(TrimbalKorvexLoad, ConvertedModelsLoadAsStlModels)
         SCOPED_TRACE(ext);
         // The viewer's own command line: short type name, STL, a ".orm" file.
         const QString out = dir.filePath(QString("OR%1.orm").arg(ext));
-        const RunResult r = RunProgram(RealTrimbal(), {"-i", QString(ext).toUpper(), "-o", "STL", "-m",
-                                                       block, Fixture(QString("cube.") + ext), out});
+        const RunResult r = RunProgram(RealTrimbal(), {"-i", QString(ext).toUpper(), "-o", "STL", "-m", block,
+                                                       Fixture(QString("cube.") + ext), out});
         ASSERT_EQ(r.exitCode, 0) << r.err;
         double progress = -1.0;
         const unsigned tag = dqCreateSTLFromFile(out.toLocal8Bit().constData(), &progress);

@@ -183,14 +183,13 @@ TEST(TrimbalPlugins, CallsArriveInOrderAndTheMeshIsFinishedBeforeSaving)
         ASSERT_TRUE(r.finished);
         EXPECT_EQ(r.exitCode, 0) << r.err;
         // The matched extension is handed over as the plug-in lists it.
-        EXPECT_EQ(r.err,
-                  "initPreOpenParameter Rec\n"
-                  "open Rec preOpen=1 parent=0\n"
-                  "initOpenParameter Rec\n"
-                  "applyOpenParameter Rec 1\n"
-                  "GetExportMaskCapability rec\n"
-                  "initSaveParameter rec\n"
-                  "save rec parent=0\n");
+        EXPECT_EQ(r.err, "initPreOpenParameter Rec\n"
+                         "open Rec preOpen=1 parent=0\n"
+                         "initOpenParameter Rec\n"
+                         "applyOpenParameter Rec 1\n"
+                         "GetExportMaskCapability rec\n"
+                         "initSaveParameter rec\n"
+                         "save rec parent=0\n");
         QFile dump(out);
         ASSERT_TRUE(dump.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(dump.readAll());

@@ -20,8 +20,7 @@ namespace {
 // A block name of this test process, removed again at the end.
 class TestBlock {
 public:
-    explicit TestBlock(const char* suffix)
-        : m_name("Orvan" + std::to_string(getpid()) + suffix)
+    explicit TestBlock(const char* suffix) : m_name("Orvan" + std::to_string(getpid()) + suffix)
     {
         shm_unlink(("/" + m_name).c_str());
     }
@@ -104,8 +103,8 @@ TEST(TrimbalProgress, ProgressBeyondTheRangeIsClampedAndTheBlockIsCreatedWhenMis
     QFile in(folder.File("in.rec"));
     ASSERT_TRUE(in.open(QIODevice::WriteOnly));
     in.close();
-    const RunResult r = RunProgram(folder.Program(),
-                                   {"-m", block.qname(), "-i", "rec", "-o", "rec", in.fileName(), folder.File("o.rec")});
+    const RunResult r = RunProgram(
+        folder.Program(), {"-m", block.qname(), "-i", "rec", "-o", "rec", in.fileName(), folder.File("o.rec")});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     CMapping viewer;
     ASSERT_TRUE(viewer.Open(block.name().c_str()));
@@ -123,8 +122,8 @@ TEST(TrimbalProgress, ALiveLockHolderHoldsTheConverterBack)
     {
         CProgressLock held;
         ASSERT_TRUE(held.held());
-        p.start(RealTrimbal(), {"-i", "ply", "-o", "stl", "-m", block.qname(), Fixture("cube.ply"),
-                                dir.filePath("out.stl")});
+        p.start(RealTrimbal(),
+                {"-i", "ply", "-o", "stl", "-m", block.qname(), Fixture("cube.ply"), dir.filePath("out.stl")});
         ASSERT_TRUE(p.waitForStarted(10000));
         EXPECT_FALSE(p.waitForFinished(700)) << "the converter wrote without the lock";
     }
@@ -158,9 +157,9 @@ TEST(TrimbalProgress, ALockHeldByAKilledProcessDoesNotHangTheNextConversion)
     TestBlock block("k");
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const RunResult r = RunProgram(RealTrimbal(), {"-i", "ply", "-o", "stl", "-m", block.qname(), Fixture("cube.ply"),
-                                                   dir.filePath("out.stl")},
-                                   20000);
+    const RunResult r = RunProgram(
+        RealTrimbal(), {"-i", "ply", "-o", "stl", "-m", block.qname(), Fixture("cube.ply"), dir.filePath("out.stl")},
+        20000);
     ASSERT_TRUE(r.finished) << "hung on the dead holder's lock";
     EXPECT_EQ(r.exitCode, 0) << r.err;
     CMapping viewer;

@@ -11,10 +11,11 @@ ClPose6 drawnPose(const ClPose& pose) {
 
 } // namespace
 
-ClDrawPass::ClDrawPass(const ClDrawSettings& settings, const ClDrawFrame& frame,
-                       gqCOpenGL& context, ClMoveFilter filter, ClDrawKind kind)
-    : s_(settings), frame_(frame), gl_(context), filter_(filter), kind_(kind),
-      steps_{settings.params[kParamArcStep], settings.params[kParamRotaryStep], frame.shiftType()},
+ClDrawPass::ClDrawPass(const ClDrawSettings& settings, const ClDrawFrame& frame, gqCOpenGL& context,
+                       ClMoveFilter filter, ClDrawKind kind)
+    : s_(settings), frame_(frame), gl_(context), filter_(filter),
+      kind_(kind), steps_{settings.params[kParamArcStep], settings.params[kParamRotaryStep],
+                          frame.shiftType()},
       markers_(settings, frame, context), viewBox_(context.mode == gqCOpenGL::ViewBox) {}
 
 void ClDrawPass::begin(GLenum primitive) {
@@ -75,9 +76,7 @@ void ClDrawPass::visit(const ClWalkStep& step) {
             if (!open_) begin(GL_POINTS);
             vertexOf(step.current);
             break;
-        case ClDrawKind::ToolAxis:
-            toolAxis(step.current);
-            break;
+        case ClDrawKind::ToolAxis: toolAxis(step.current); break;
         case ClDrawKind::Markers:
             if (!begun_) begin(GL_POINTS);
             markers_.start(drawnPose(step.current));

@@ -13,13 +13,14 @@ constexpr double deg(double d) { return d * std::numbers::pi / 180.0; }
 
 // The values a path without a real list (or with a short one) is drawn with.
 constexpr double kDefaults[kParamCount] = {
-    deg(10), deg(10), 0.01, deg(0.01), deg(0.01), deg(50), 0, 0, 1, 0, 5.0,
+    deg(10), deg(10), 0.01, deg(0.01), deg(0.01), deg(50), 0, 0, 1, 0,    5.0,
     0,       0,       0,    0,         0,         0,       0, 0, 0, 50.0,
 };
 
 // A child's data when it holds at least count values of T: a damaged block
 // is treated as missing rather than read past its end.
-template <class T> const T* childOf(unsigned tag, dqCClassEnum cls, unsigned index, unsigned count) {
+template <class T>
+const T* childOf(unsigned tag, dqCClassEnum cls, unsigned index, unsigned count) {
     void* data = nullptr;
     unsigned child = dqGetChild(tag, 0, index, cls, &data);
     if (!child || !data || payloadSize(child) < count * sizeof(T)) return nullptr;

@@ -10,29 +10,29 @@ namespace DQ {
 
 // Entries of the path's integer list.
 enum ClSwitch {
-    kSwitchRapid = 0,      // include rapid moves
+    kSwitchRapid = 0, // include rapid moves
     kSwitchEndPoints = 1,
     kSwitchToolAxis = 2,
-    kSwitchShortMove = 3,  // marker
-    kSwitchTooLittle = 4,  // marker
-    kSwitchTooMuch = 5,    // marker
-    kSwitchPlane = 6,      // marker
-    kSwitchReversal = 7,   // marker
+    kSwitchShortMove = 3, // marker
+    kSwitchTooLittle = 4, // marker
+    kSwitchTooMuch = 5,   // marker
+    kSwitchPlane = 6,     // marker
+    kSwitchReversal = 7,  // marker
     kSwitchCount = 8,
 };
 
 // Entries of the path's real list.
 enum ClParam {
-    kParamArcStep = 0,         // radians per arc segment
-    kParamRotaryStep = 1,      // radians of a rotary axis per segment
-    kParamShortLinear = 2,     // linear travel below which a move is short
-    kParamShortRotary = 3,     // rotary travel (radians) likewise
-    kParamLittleRotary = 4,    // radians per unit of tool travel
-    kParamMuchRotary = 5,      // radians per unit of tool travel
-    kParamPlaneNormal = 6,     // 6, 7, 8
+    kParamArcStep = 0,      // radians per arc segment
+    kParamRotaryStep = 1,   // radians of a rotary axis per segment
+    kParamShortLinear = 2,  // linear travel below which a move is short
+    kParamShortRotary = 3,  // rotary travel (radians) likewise
+    kParamLittleRotary = 4, // radians per unit of tool travel
+    kParamMuchRotary = 5,   // radians per unit of tool travel
+    kParamPlaneNormal = 6,  // 6, 7, 8
     kParamPlaneOffset = 9,
     kParamMarkerSize = 10,
-    kParamOrigin = 11,         // 11..16
+    kParamOrigin = 11, // 11..16
     kParamGauge = 17,
     kParamToolLength = 18,
     kParamLittleLinear = 19,

@@ -100,9 +100,9 @@ unsigned ClMarkers::subStepCount(const ClPose6& pose, double* dAngle) const {
         dAngle[i] = shortDegrees(pose.v[3 + i] - last_.v[3 + i]);
         const double ratio = std::fabs(dAngle[i]) * kPi / 180.0 / rotaryStep - 1e-6;
         // NaN (a damaged pose) counts as one sub-step.
-        const unsigned k = ratio > 0 ? (ratio < kMaxSegmentsPerMove ? unsigned(ratio) + 1
-                                                                    : kMaxSegmentsPerMove)
-                                     : 1;
+        const unsigned k =
+            ratio > 0 ? (ratio < kMaxSegmentsPerMove ? unsigned(ratio) + 1 : kMaxSegmentsPerMove)
+                      : 1;
         n = std::max(n, k);
     }
     return n;

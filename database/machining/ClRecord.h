@@ -22,7 +22,7 @@ namespace DQ {
 static_assert(std::endian::native == std::endian::little,
               "the CL buffer is stored little-endian and read in place");
 
-constexpr std::uint32_t kClFirstRecord = 8;    // offset of the initial record
+constexpr std::uint32_t kClFirstRecord = 8;     // offset of the initial record
 constexpr std::uint32_t kClInitialCode = 77700; // X, Y, Z, I, J, K, A, B, C
 constexpr std::uint32_t kClInitialBytes = 88;
 constexpr std::uint32_t kClFirstMove = kClFirstRecord + kClInitialBytes;

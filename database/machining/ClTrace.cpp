@@ -112,17 +112,15 @@ DQ_API void dqStartCLTrace(unsigned int tag) {
 
 DQ_API unsigned int dqGoCLNextTrace(unsigned int tag) {
     unsigned result = 1;
-    withCursor(tag, [&](const ClBuffer& b, TraceCursor& c) {
-        result = stepBy(b, c, traceStepCount());
-    });
+    withCursor(tag,
+               [&](const ClBuffer& b, TraceCursor& c) { result = stepBy(b, c, traceStepCount()); });
     return result;
 }
 
 DQ_API unsigned int dqGoCLBackTrace(unsigned int tag) {
     unsigned result = 1;
-    withCursor(tag, [&](const ClBuffer& b, TraceCursor& c) {
-        result = stepBy(b, c, -traceStepCount());
-    });
+    withCursor(
+        tag, [&](const ClBuffer& b, TraceCursor& c) { result = stepBy(b, c, -traceStepCount()); });
     return result;
 }
 

@@ -48,7 +48,8 @@ ClPose walkClPath(const ClBuffer& buffer, const ClWalkRange& range, ClWalkVisito
             reported = current;
             reportedSet = true;
         }
-        if (visitor) visitor->visit(ClWalkStep{offset, end, code, initial, inRange, previous, current});
+        if (visitor)
+            visitor->visit(ClWalkStep{offset, end, code, initial, inRange, previous, current});
         previous = current;
         offset = end;
         initial = false;

@@ -49,10 +49,22 @@ struct Matrix {
         z /= len;
         double a = degrees * 3.14159265358979323846 / 180.0;
         double c = std::cos(a), s = std::sin(a), k = 1 - c;
-        const double r[16] = {x * x * k + c,     y * x * k + z * s, x * z * k - y * s, 0,
-                              x * y * k - z * s, y * y * k + c,     y * z * k + x * s, 0,
-                              x * z * k + y * s, y * z * k - x * s, z * z * k + c,     0,
-                              0,                 0,                 0,                 1};
+        const double r[16] = {x * x * k + c,
+                              y * x * k + z * s,
+                              x * z * k - y * s,
+                              0,
+                              x * y * k - z * s,
+                              y * y * k + c,
+                              y * z * k + x * s,
+                              0,
+                              x * z * k + y * s,
+                              y * z * k - x * s,
+                              z * z * k + c,
+                              0,
+                              0,
+                              0,
+                              0,
+                              1};
         multiply(r);
     }
     // What dqDrawAxis issues for the axis.
@@ -81,8 +93,7 @@ DQ_API void dqGetCutterPos(const double* toolPos, double* axisValues) {
     double origin[6], g = 0;
     originValues(origin);
     const bool hasGauge = gaugeOffset(&g);
-    const double tool[6] = {toolPos[0], toolPos[1], toolPos[2],
-                            toolPos[3], toolPos[4], toolPos[5]};
+    const double tool[6] = {toolPos[0], toolPos[1], toolPos[2], toolPos[3], toolPos[4], toolPos[5]};
     if (shiftType() == 3) {
         // The reference point goes through the kinematics: the origin's
         // machine point plus the tool position, then along the tool axis
@@ -90,8 +101,12 @@ DQ_API void dqGetCutterPos(const double* toolPos, double* axisValues) {
         gqCMachineTableData table = machineTable();
         double reached[6];
         table.GetMachinePos(origin, reached);
-        double target[6] = {reached[0] + tool[0], reached[1] + tool[1], reached[2] + tool[2],
-                            tool[3],              tool[4],              tool[5]};
+        double target[6] = {reached[0] + tool[0],
+                            reached[1] + tool[1],
+                            reached[2] + tool[2],
+                            tool[3],
+                            tool[4],
+                            tool[5]};
         if (table.chainCount == 5) table.ReexpressRotary(target);
         if (hasGauge) {
             double pose[6];

@@ -29,7 +29,8 @@ inline constexpr std::array<unsigned char, 256> kSlot = [] {
     std::array<unsigned char, 256> t{};
     for (auto& v : t) v = 10;
     const char* order = "XYZABCIJKG";
-    for (int i = 0; order[i]; ++i) t[static_cast<unsigned char>(order[i])] = static_cast<unsigned char>(i);
+    for (int i = 0; order[i]; ++i)
+        t[static_cast<unsigned char>(order[i])] = static_cast<unsigned char>(i);
     return t;
 }();
 
@@ -68,7 +69,8 @@ bool changesModes(std::int64_t raw) {
 // record carries (the next group or the tail overwrites the rest; the record
 // space has room for them): no loop whose length changes from line to line,
 // whose end the processor would keep mispredicting.
-unsigned char* putGroup(unsigned char* out, unsigned mask, const std::int64_t* counts, double resolution) {
+unsigned char* putGroup(unsigned char* out, unsigned mask, const std::int64_t* counts,
+                        double resolution) {
     static constexpr unsigned char kOrder[8][3] = {
         {0, 0, 0}, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {2, 0, 0}, {2, 0, 0}, {1, 2, 0}, {0, 1, 2},
     };
@@ -160,7 +162,8 @@ template <bool kPadded, bool kTerminated, class Sink>
     pos = 0;
     NcWord word;
     for (;;) {
-        ScanStatus st = scan::scanWord<true, kPadded, kTerminated, &kValued>(line, length, pos, res, word);
+        ScanStatus st =
+            scan::scanWord<true, kPadded, kTerminated, &kValued>(line, length, pos, res, word);
         if (st == kScanEndOfLine) return 0;
         if (st != kScanWord) return st;
         sink(word);
@@ -196,21 +199,26 @@ int interpretBlock(const char* line, std::size_t length, const Resolutions& res,
     case LineBuffer::Terminated:
         st = interpret<true, true>(line, length, res, state, out, bytes, pos);
         break;
-    case LineBuffer::Padded: st = interpret<true, false>(line, length, res, state, out, bytes, pos); break;
+    case LineBuffer::Padded:
+        st = interpret<true, false>(line, length, res, state, out, bytes, pos);
+        break;
     default: st = interpret<false, false>(line, length, res, state, out, bytes, pos); break;
     }
     if (end) *end = pos;
     return st;
 }
 
-
 int scanBlockEffects(const char* line, std::size_t length, const Resolutions& res,
                      NcWordEffect* out, std::size_t& count, LineBuffer buffer, std::size_t* end) {
     std::size_t pos;
     int st;
     switch (buffer) {
-    case LineBuffer::Terminated: st = scanEffects<true, true>(line, length, res, out, count, pos); break;
-    case LineBuffer::Padded: st = scanEffects<true, false>(line, length, res, out, count, pos); break;
+    case LineBuffer::Terminated:
+        st = scanEffects<true, true>(line, length, res, out, count, pos);
+        break;
+    case LineBuffer::Padded:
+        st = scanEffects<true, false>(line, length, res, out, count, pos);
+        break;
     default: st = scanEffects<false, false>(line, length, res, out, count, pos); break;
     }
     if (end) *end = pos;
@@ -221,7 +229,8 @@ std::size_t applyBlockEffects(const NcWordEffect* effects, const Resolutions& re
                               unsigned char* out, std::uint32_t& bytes) {
     BlockBuilder block(state);
     std::size_t i = 0;
-    for (; effects[i].slot <= kG; ++i) block.apply(effects[i].slot, effects[i].value, effects[i].value);
+    for (; effects[i].slot <= kG; ++i)
+        block.apply(effects[i].slot, effects[i].value, effects[i].value);
     block.finish(res, out, bytes);
     return i;
 }
@@ -233,7 +242,8 @@ std::size_t scanLinesToEffects(const char* text, std::size_t length, const Resol
     // text, which stops every word read there (it is no number byte): those
     // can be scanned word after word without looking for their end first.
     const void* lastNewline = memrchr(text, '\n', length);
-    const std::size_t terminated = lastNewline ? static_cast<const char*>(lastNewline) - text + 1 : 0;
+    const std::size_t terminated =
+        lastNewline ? static_cast<const char*>(lastNewline) - text + 1 : 0;
     std::size_t n = 0;
     for (std::size_t at = 0; at < length;) {
 #if defined(__SSE2__)

@@ -114,7 +114,12 @@ public:
         // The initial record holds the start pose itself, not quantised.
         unsigned char* p = out_.data + kClFirstRecord;
         putSlotI32(p, kClInitialCode);
-        const double initial[9] = {start[0], start[1], start[2], start[0], start[1], start[2],
+        const double initial[9] = {start[0],
+                                   start[1],
+                                   start[2],
+                                   start[0],
+                                   start[1],
+                                   start[2],
                                    start[3] * 180.0 / std::numbers::pi,
                                    start[4] * 180.0 / std::numbers::pi,
                                    start[5] * 180.0 / std::numbers::pi};
@@ -135,7 +140,8 @@ public:
         unsigned char* to = out_.recordSpace(spare_);
         std::uint32_t bytes;
         std::size_t stop;
-        if (interpretBlock(line.text, line.length, res_, state_, to, bytes, line.buffer, &stop) != 0)
+        if (interpretBlock(line.text, line.length, res_, state_, to, bytes, line.buffer, &stop) !=
+            0)
             return failedLine();
         return lineDone(lines.take(line, stop), bytes);
     }

@@ -55,8 +55,8 @@ inline std::size_t lineLength(const NcLine& line, std::size_t stop) {
 // Reads from the stream into buf[have..size) until it is full or the
 // stream ends; returns the new fill. At the end of the stream sets atEnd, and
 // failed when it ended on a read error.
-inline std::size_t fillFrom(std::FILE* file, char* buf, std::size_t have, std::size_t size, bool& atEnd,
-                            bool& failed) {
+inline std::size_t fillFrom(std::FILE* file, char* buf, std::size_t have, std::size_t size,
+                            bool& atEnd, bool& failed) {
     while (have < size && !atEnd) {
         std::size_t got = std::fread(buf + have, 1, size - have, file);
         have += got;

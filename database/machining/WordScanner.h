@@ -58,7 +58,7 @@ struct Resolutions {
 // saturates at +/-INT64_MAX (fraction digits that no longer fit are dropped,
 // so a long run of trailing zeros does not change the value), and counts of
 // a number with a decimal point saturate at the 32-bit range.
-ScanStatus scanWord(const char* line, std::size_t length, std::size_t& pos,
-                    const Resolutions& res, NcWord& word);
+ScanStatus scanWord(const char* line, std::size_t length, std::size_t& pos, const Resolutions& res,
+                    NcWord& word);
 
 } // namespace DQ

@@ -159,9 +159,11 @@ inline std::int64_t decimalCounts(std::uint64_t raw, int fraction, int decimals,
 
 // The counts of a number with a decimal point at an address of the given
 // kind (A, B and C are angular).
-inline std::int64_t pointCounts(std::uint64_t raw, int fraction, bool angular, const Resolutions& res) {
-    return angular ? decimalCounts(raw, fraction, res.decimalsAngular, res.angular, res.inverseAngular)
-                   : decimalCounts(raw, fraction, res.decimalsLinear, res.linear, res.inverseLinear);
+inline std::int64_t pointCounts(std::uint64_t raw, int fraction, bool angular,
+                                const Resolutions& res) {
+    return angular
+               ? decimalCounts(raw, fraction, res.decimalsAngular, res.angular, res.inverseAngular)
+               : decimalCounts(raw, fraction, res.decimalsLinear, res.linear, res.inverseLinear);
 }
 
 // -value when minus is 1, without a branch: signs of coordinates follow no
@@ -177,7 +179,9 @@ inline ScanStatus finishWord(unsigned char address, bool minus, bool dot, std::u
                              int fraction, const Resolutions& res, NcWord& word) {
     std::int64_t r = static_cast<std::int64_t>(raw);
     std::int64_t counts = r;
-    if (dot) counts = pointCounts(raw, fraction, address == 'A' || address == 'B' || address == 'C', res);
+    if (dot)
+        counts =
+            pointCounts(raw, fraction, address == 'A' || address == 'B' || address == 'C', res);
     word.address = static_cast<char>(address);
     word.raw = withSign(r, minus);
     word.counts = withSign(counts, minus);
@@ -211,7 +215,8 @@ struct WordMasks {
 inline WordMasks wordMasks(const unsigned char* p) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     // v - '0' in 0..9, compared as signed bytes with 0 moved to -128.
-    const __m128i low = _mm_xor_si128(_mm_sub_epi8(v, _mm_set1_epi8('0')), _mm_set1_epi8(char(0x80)));
+    const __m128i low =
+        _mm_xor_si128(_mm_sub_epi8(v, _mm_set1_epi8('0')), _mm_set1_epi8(char(0x80)));
     const __m128i digit = _mm_cmplt_epi8(low, _mm_set1_epi8(char(0x80 + 10)));
     const __m128i dot = _mm_cmpeq_epi8(v, _mm_set1_epi8('.'));
     const __m128i blank = _mm_cmpeq_epi8(v, _mm_set1_epi8(' '));
@@ -252,13 +257,13 @@ struct CommonWord {
     const WordMasks k = wordMasks(s);
     const unsigned next = unsigned(__builtin_ctz(k.notNumber & ~1u));
     const unsigned m = s[1] == '-';
-    const unsigned a = 1 + m;                                // first digit
+    const unsigned a = 1 + m; // first digit
     const unsigned n1 = unsigned(__builtin_ctz(k.nonDigit >> a));
     const unsigned d = (k.dot >> (a + n1)) & 1;
-    const unsigned c = a + n1 + d;                           // after the point
+    const unsigned c = a + n1 + d; // after the point
     // Without a point the byte at c is the one that ended the digits.
     const unsigned n2 = unsigned(__builtin_ctz(k.nonDigit >> c));
-    const unsigned e = c + n2;                               // after the number
+    const unsigned e = c + n2; // after the number
     // next < 16: the byte there was loaded, not one of the bits past the
     // 16; it is a letter or the newline, or '(' (left to the general loop).
     // A number that short has at most 13 digits and never saturates.
@@ -268,17 +273,20 @@ struct CommonWord {
 }
 
 // The digits of a measured word as one integer, the point ignored.
-[[gnu::always_inline]] inline std::uint64_t commonWordRaw(const unsigned char* s, const CommonWord& w) {
+[[gnu::always_inline]] inline std::uint64_t commonWordRaw(const unsigned char* s,
+                                                          const CommonWord& w) {
     if ((w.whole | w.fraction) < 8)
-        return numberValue(load64(s + w.first), w.whole, w.point ? load64(s + w.fractionAt) : 0, w.fraction);
-    return digitRunValue(s + w.first, w.whole) * kPow10[w.fraction] + digitRunValue(s + w.fractionAt, w.fraction);
+        return numberValue(load64(s + w.first), w.whole, w.point ? load64(s + w.fractionAt) : 0,
+                           w.fraction);
+    return digitRunValue(s + w.first, w.whole) * kPow10[w.fraction] +
+           digitRunValue(s + w.fractionAt, w.fraction);
 }
 
 // Reads a word of the common shape into word; returns the offset of what
 // follows it, or 0 when the word has another shape.
 template <const std::array<unsigned char, 256>* kValued = nullptr>
-[[gnu::always_inline]] inline unsigned readCommonWord(const unsigned char* s, const Resolutions& res,
-                                                      NcWord& word) {
+[[gnu::always_inline]] inline unsigned readCommonWord(const unsigned char* s,
+                                                      const Resolutions& res, NcWord& word) {
     const CommonWord w = measureCommonWord(s);
     if (!w.next) return 0;
     if constexpr (kValued != nullptr) {
@@ -411,9 +419,10 @@ struct PlainNumber {
 // address, to the next address or the end of the line: every shape, with
 // comments and blanks anywhere, signs and points checked, digits past 64
 // bits saturated. The reference behaviour that the fast readers agree with.
-[[gnu::always_inline]] inline ScanStatus readNumberGeneral(const unsigned char* s, std::size_t length, std::size_t& pos,
-                                    std::size_t i, unsigned char address, const Resolutions& res,
-                                    NcWord& word) {
+[[gnu::always_inline]] inline ScanStatus readNumberGeneral(const unsigned char* s,
+                                                           std::size_t length, std::size_t& pos,
+                                                           std::size_t i, unsigned char address,
+                                                           const Resolutions& res, NcWord& word) {
     bool minus = false, dot = false, digits = false, full = false;
     std::uint64_t raw = 0;
     int fraction = 0;
@@ -480,8 +489,9 @@ struct PlainNumber {
 // line allows, and when that declines, by the general loop.
 template <bool kFast = true, bool kPadded = false, bool kTerminated = false,
           const std::array<unsigned char, 256>* kValued = nullptr>
-[[gnu::always_inline]] inline ScanStatus scanWord(const char* line, std::size_t length, std::size_t& pos,
-                           const Resolutions& res, NcWord& word) {
+[[gnu::always_inline]] inline ScanStatus scanWord(const char* line, std::size_t length,
+                                                  std::size_t& pos, const Resolutions& res,
+                                                  NcWord& word) {
     const auto* s = reinterpret_cast<const unsigned char*>(line);
     std::size_t i = pos;
     unsigned char address = 0;

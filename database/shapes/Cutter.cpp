@@ -22,8 +22,7 @@ const CutterRecord* cutterOf(unsigned tag) {
 // journal. Nothing happens without a payload, and nothing to an element of
 // another class: a cutter record there would not match the size its class
 // claims, and the journal would read past the block.
-template <class Change>
-void changeCutter(unsigned tag, Change change) {
+template <class Change> void changeCutter(unsigned tag, Change change) {
     const CutterRecord* old = cutterOf(tag);
     if (!old || dqGetClass(tag) != dqCClassCutter) return;
     CutterRecord copy = *old;
@@ -74,10 +73,10 @@ DQ_API unsigned int dqGetCutterType(unsigned int tag) {
     return c ? c->type : 1;
 }
 
-#define DQ_SIZE_SETTER(name, rule)                                                      \
-    DQ_API void name(unsigned int tag, double value) {                                  \
-        if (!acceptedSize(value)) return;                                               \
-        changeCutter(tag, [&](CutterRecord& c) { CutterRules::rule(c, value); });       \
+#define DQ_SIZE_SETTER(name, rule)                                                                 \
+    DQ_API void name(unsigned int tag, double value) {                                             \
+        if (!acceptedSize(value)) return;                                                          \
+        changeCutter(tag, [&](CutterRecord& c) { CutterRules::rule(c, value); });                  \
     }
 
 DQ_SIZE_SETTER(dqSetCutterDiameter, diameter)

@@ -32,15 +32,15 @@ enum CutterType : std::uint32_t { BallEnd = 1, FlatEnd = 2, CornerRadiusEnd = 3 
 // The dependency rules, applied to a record in place. Each takes a value
 // the caller has already accepted (see the dqSetCutter* exports).
 namespace CutterRules {
-void type(CutterRecord& c, std::uint32_t v);           // T
-void diameter(CutterRecord& c, double v);              // D
-void axisDiameter(CutterRecord& c, double v);          // shank >= neck
-void neckDiameter(CutterRecord& c, double v);          // neck <= shank
-void length(CutterRecord& c, double v);                // L
-void headLength(CutterRecord& c, double v);            // H
-void cornerR(CutterRecord& c, double v);               // R
-void effectiveLength(CutterRecord& c, double v);       // E
-void shankAngle(CutterRecord& c, double v);            // A
+void type(CutterRecord& c, std::uint32_t v);     // T
+void diameter(CutterRecord& c, double v);        // D
+void axisDiameter(CutterRecord& c, double v);    // shank >= neck
+void neckDiameter(CutterRecord& c, double v);    // neck <= shank
+void length(CutterRecord& c, double v);          // L
+void headLength(CutterRecord& c, double v);      // H
+void cornerR(CutterRecord& c, double v);         // R
+void effectiveLength(CutterRecord& c, double v); // E
+void shankAngle(CutterRecord& c, double v);      // A
 } // namespace CutterRules
 
 // max(min(effective length, head length), corner radius): the top of the

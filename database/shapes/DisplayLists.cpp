@@ -94,8 +94,8 @@ void compilePreDrawList(unsigned figure) {
     unsigned name = preListOf(figure);
     if (!name) return;
     const MachineChain chain = machineChain();
-    const auto* mount =
-        static_cast<const std::uint32_t*>(childData(figure, dqCClassAxisMount, sizeof(std::uint32_t)));
+    const auto* mount = static_cast<const std::uint32_t*>(
+        childData(figure, dqCClassAxisMount, sizeof(std::uint32_t)));
     const float* highlight = nullptr;
     selectState(figure, &highlight);
     const unsigned cls = dqGetClass(figure);

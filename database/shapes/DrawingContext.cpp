@@ -92,8 +92,8 @@ void multiply(const double* a, const double* b, double* out) {
 
 // Inverse of an affine matrix; false when singular.
 bool invertAffine(const double* m, double* out) {
-    const double a = m[0], b = m[4], c = m[8], d = m[1], e = m[5], f = m[9], g = m[2],
-                 h = m[6], i = m[10];
+    const double a = m[0], b = m[4], c = m[8], d = m[1], e = m[5], f = m[9], g = m[2], h = m[6],
+                 i = m[10];
     const double A = e * i - f * h, B = f * g - d * i, C = d * h - e * g;
     const double det = a * A + b * B + c * C;
     if (!(std::fabs(det) > 0) || !std::isfinite(det)) return false;
@@ -111,7 +111,8 @@ bool invertAffine(const double* m, double* out) {
 }
 
 void transformPoint(const double* m, const double* v, double* out) {
-    for (int r = 0; r < 3; ++r) out[r] = m[r] * v[0] + m[4 + r] * v[1] + m[8 + r] * v[2] + m[12 + r];
+    for (int r = 0; r < 3; ++r)
+        out[r] = m[r] * v[0] + m[4 + r] * v[1] + m[8 + r] * v[2] + m[12 + r];
 }
 
 struct SweepState {
@@ -122,8 +123,8 @@ struct SweepState {
     bool coincide = false;            // reference and current matrix are one
     bool cull = false;                // not compiling a display list
     double reference[16];
-    double carry[16]; // reference position -> current frame
-    double clip[16];  // projection * model-view
+    double carry[16];                 // reference position -> current frame
+    double clip[16];                  // projection * model-view
     double rowScale[3], rowOffset[3]; // bounds of |clip row| . |v| in max norm
     // The same for a vertex's reference position, straight from the vertex:
     // clip * carry, and |clip| * |carry| for the bound of OpenGL's terms.
@@ -344,7 +345,8 @@ bool sweepCullsTriangles(const gqCOpenGL& gl, const Placement& place, const Tria
     double corner[8][3];
     double m = 0;
     for (int k = 0; k < 8; ++k) {
-        const double local[3] = {k & 1 ? hi[0] : lo[0], k & 2 ? hi[1] : lo[1], k & 4 ? hi[2] : lo[2]};
+        const double local[3] = {k & 1 ? hi[0] : lo[0], k & 2 ? hi[1] : lo[1],
+                                 k & 4 ? hi[2] : lo[2]};
         place.mapPoint(local, corner[k]);
         for (int i = 0; i < 3; ++i) m = std::fabs(corner[k][i]) > m ? std::fabs(corner[k][i]) : m;
     }
@@ -404,9 +406,7 @@ void gqCOpenGL::Normal(const double* n) {
 void gqCOpenGL::Vertex(const double* v) {
     if (!v) return;
     switch (mode) {
-    case Draw:
-        glVertex3d(v[0], v[1], v[2]);
-        break;
+    case Draw: glVertex3d(v[0], v[1], v[2]); break;
     case ViewBox: {
         Matrices m = currentMatrices();
         double w[3];
@@ -425,8 +425,7 @@ void gqCOpenGL::Vertex(const double* v) {
         // longer primitive without the counter ever wrapping back to three.
         if (vertexCount < 5) ++vertexCount;
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

@@ -37,9 +37,8 @@ bool isCandidate(unsigned tag, const unsigned* options, const float* filter) {
     const unsigned code = colorState(tag, 0, &c);
     if (code == 4 || code == 5) return options[Deselecting] == 1;
     if (isHiddenCode(code) || options[Deselecting] != 0) return false;
-    const bool rgb = options[IgnoreRgb] ||
-                     (c && filter && near(c[0], filter[0]) && near(c[1], filter[1]) &&
-                      near(c[2], filter[2]));
+    const bool rgb = options[IgnoreRgb] || (c && filter && near(c[0], filter[0]) &&
+                                            near(c[1], filter[1]) && near(c[2], filter[2]));
     const bool alpha = options[IgnoreAlpha] || (c && filter && near(c[3], filter[3]));
     return rgb && alpha;
 }

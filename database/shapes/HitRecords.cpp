@@ -7,8 +7,8 @@ namespace DQ {
 namespace {
 
 struct Hit {
-    std::size_t at;    // offset of the record in the buffer
-    unsigned names;    // name count
+    std::size_t at; // offset of the record in the buffer
+    unsigned names; // name count
     unsigned minDepth;
     unsigned maxDepth;
 };

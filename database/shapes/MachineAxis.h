@@ -7,8 +7,8 @@
 namespace DQ {
 
 struct AxisRecord {
-    double value;        // distance, or angle in radians for a rotary axis
-    char name[2];        // axis letter, then 'M' (linear) or 'R' (rotary)
+    double value; // distance, or angle in radians for a rotary axis
+    char name[2]; // axis letter, then 'M' (linear) or 'R' (rotary)
     char reserved[6];
     double pivot[3];
     double direction[3];

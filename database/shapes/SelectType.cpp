@@ -45,13 +45,22 @@ unsigned colorState(unsigned tag, unsigned index, const float** colour) {
         break;
     case 0: code = 0; break;
     case 1: code = 1; break;
-    case 4: code = 4; shown = sessionColor(dqCColorSettingSelected); break;
-    case 5: code = 5; shown = sessionColor(dqCColorSettingCandidate); break;
+    case 4:
+        code = 4;
+        shown = sessionColor(dqCColorSettingSelected);
+        break;
+    case 5:
+        code = 5;
+        shown = sessionColor(dqCColorSettingCandidate);
+        break;
     case 6: // marked for a command, drawn as it is
         code = 3;
         if (own) shown = own;
         break;
-    case 7: code = 7; shown = sessionColor(dqCColorSettingAlarm); break;
+    case 7:
+        code = 7;
+        shown = sessionColor(dqCColorSettingAlarm);
+        break;
     default: code = 0; break;
     }
     if (colour) *colour = shown;
@@ -66,10 +75,19 @@ unsigned selectState(unsigned tag, const float** colour) {
     case -1: code = 2; break;
     case 0: code = 0; break;
     case 1: code = 1; break;
-    case 4: code = 4; shown = sessionColor(dqCColorSettingSelected); break;
-    case 5: code = 5; shown = sessionColor(dqCColorSettingCandidate); break;
+    case 4:
+        code = 4;
+        shown = sessionColor(dqCColorSettingSelected);
+        break;
+    case 5:
+        code = 5;
+        shown = sessionColor(dqCColorSettingCandidate);
+        break;
     case 6: code = 3; break;
-    case 7: code = 7; shown = sessionColor(dqCColorSettingAlarm); break;
+    case 7:
+        code = 7;
+        shown = sessionColor(dqCColorSettingAlarm);
+        break;
     default: code = 0; break;
     }
     if (colour) *colour = shown;

@@ -27,21 +27,18 @@ unsigned createShape(dqCClassEnum cls, const void* record, unsigned bytes, bool 
 
 namespace {
 
-template <class Record>
-const Record* recordOf(unsigned tag) {
+template <class Record> const Record* recordOf(unsigned tag) {
     return static_cast<const Record*>(payload(tag, sizeof(Record)));
 }
 
 // Replaces the record of a figure of class cls; an element of another
 // class is left alone, since its size rule would not fit the record.
-template <class Record>
-void replaceRecord(unsigned tag, dqCClassEnum cls, const Record& record) {
+template <class Record> void replaceRecord(unsigned tag, dqCClassEnum cls, const Record& record) {
     if (tag == 0 || dqGetClass(tag) != cls) return;
     if (void* data = dqCreateData(&record, sizeof record)) dqSetData(tag, data);
 }
 
-template <class Record>
-double fieldOf(unsigned tag, double Record::*member) {
+template <class Record> double fieldOf(unsigned tag, double Record::*member) {
     const Record* r = recordOf<Record>(tag);
     return r ? r->*member : 0.0;
 }
@@ -60,7 +57,8 @@ DQ_API unsigned int dqCreateBlock(double width, double length, double height) {
 }
 
 DQ_API void dqSetBlock(unsigned int tag, double width, double length, double height) {
-    if (validBlock(width, length, height)) replaceRecord(tag, dqCClassBlock, BlockRecord{width, length, height});
+    if (validBlock(width, length, height))
+        replaceRecord(tag, dqCClassBlock, BlockRecord{width, length, height});
 }
 
 DQ_API double dqGetBlockWidth(unsigned int tag) { return fieldOf(tag, &BlockRecord::width); }
@@ -85,7 +83,8 @@ DQ_API unsigned int dqCreateCone(double top, double bottom, double height) {
 }
 
 DQ_API void dqSetCone(unsigned int tag, double top, double bottom, double height) {
-    if (validCone(top, bottom, height)) replaceRecord(tag, dqCClassCone, ConeRecord{top, bottom, height});
+    if (validCone(top, bottom, height))
+        replaceRecord(tag, dqCClassCone, ConeRecord{top, bottom, height});
 }
 
 DQ_API double dqGetConeTopDiameter(unsigned int tag) { return fieldOf(tag, &ConeRecord::top); }

@@ -1,9 +1,9 @@
 #include "shapes/StlReader.h"
 
 #include "korvex.h"
-#include "store/ProgressCell.h"
 #include "shapes/TriangleBuffer.h"
 #include "store/HugePages.h"
+#include "store/ProgressCell.h"
 
 #include <sys/stat.h>
 
@@ -196,7 +196,7 @@ bool scanDouble(const char*& p, const char* end, double& value) {
         if (ec == std::errc::invalid_argument) return false;
         char after = next < end ? *next : 0;
         bool plain = ec == std::errc() && !(after == 'e' || after == 'E' || after == '.' ||
-                                             after == '+' || after == '-');
+                                            after == '+' || after == '-');
         if (plain) {
             p = next;
             return true;

@@ -51,7 +51,9 @@ public:
     unsigned linkOf(unsigned tag) const {
         return valid(tag) ? table_[tag].link : unsigned(dqCClassInvalid);
     }
-    void* dataOf(unsigned tag) const { return valid(tag) ? table_[tag].element.getData() : nullptr; }
+    void* dataOf(unsigned tag) const {
+        return valid(tag) ? table_[tag].element.getData() : nullptr;
+    }
     // The entry's element; tag must be valid.
     const Element& elementOf(unsigned tag) const { return table_[tag].element; }
     bool isHead(unsigned tag) const { return classOf(tag) == dqCClassChildHead; }

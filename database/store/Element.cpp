@@ -37,7 +37,9 @@ bool Element::operator==(const Element& other) const {
     return payload_->isEqual(*other.payload_);
 }
 
-unsigned Element::getClass() const { return payload_ ? payload_->getClass() : unsigned(dqCClassEmpty); }
+unsigned Element::getClass() const {
+    return payload_ ? payload_->getClass() : unsigned(dqCClassEmpty);
+}
 
 long Element::write(std::FILE* file) const {
     std::uint32_t cls = getClass();

@@ -69,8 +69,10 @@ void Database::recordContent(unsigned tag) {
     }
     std::int64_t position = journalEnd_;
     long written = table_[tag].element.write(journal_);
-    if (written > 0) journalEnd_ += written;
-    else journalAtEnd_ = false;
+    if (written > 0)
+        journalEnd_ += written;
+    else
+        journalAtEnd_ = false;
     unsigned record = newTag(tag);
     if (!record) return;
     table_[record].element.set(dqCClassDataJournal, dqCreateData(&position, sizeof position));
@@ -144,7 +146,8 @@ int Database::doToMark(unsigned mark, unsigned capacity, int* count, unsigned* l
             std::int64_t position;
             std::memcpy(&position, data, sizeof position);
             Element restored;
-            if (!journalReader_ || fseeko(journalReader_, static_cast<off_t>(position), SEEK_SET) != 0 ||
+            if (!journalReader_ ||
+                fseeko(journalReader_, static_cast<off_t>(position), SEEK_SET) != 0 ||
                 restored.read(journalReader_) < 0)
                 restored.clear();
             setElement(target, restored);
@@ -235,7 +238,7 @@ unsigned Database::nextSelected(unsigned type, unsigned* serial, int* iterator) 
         std::memcpy(words, dataOf(t), 8);
         return words[0] == type;
     };
-    for (long i = *iterator; ; --i) {
+    for (long i = *iterator;; --i) {
         if (i < 0 || i >= static_cast<long>(count_) || classOf(i) == dqCClassMark) {
             *iterator = 0;
             *serial = 0;

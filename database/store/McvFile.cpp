@@ -21,11 +21,13 @@ constexpr std::uint32_t kVersion = 1;
 constexpr unsigned kMaxCountedClasses = 1024;
 
 bool isGroupClass(unsigned cls) {
-    return cls == dqCClassRoot || cls == dqCClassStl || (cls >= dqCClassOrigin && cls <= dqCClassSpindle);
+    return cls == dqCClassRoot || cls == dqCClassStl ||
+           (cls >= dqCClassOrigin && cls <= dqCClassSpindle);
 }
 
 bool isModelClass(unsigned cls) {
-    return cls == dqCClassStl || cls == dqCClassBlock || cls == dqCClassCone || cls == dqCClassSphere;
+    return cls == dqCClassStl || cls == dqCClassBlock || cls == dqCClassCone ||
+           cls == dqCClassSphere;
 }
 
 // A model is mounted on the machine when it has an axis-mount child with data.
@@ -44,7 +46,8 @@ bool writeGroups(const Session& s, unsigned count, const unsigned* tags, std::FI
         s.elementOf(tag).write(f);
         unsigned it;
         unsigned steps = 0;
-        for (unsigned c = s.firstChild(tag, 0, &it); c && steps++ <= s.count(); c = s.nextChild(&it))
+        for (unsigned c = s.firstChild(tag, 0, &it); c && steps++ <= s.count();
+             c = s.nextChild(&it))
             s.elementOf(c).write(f);
     }
     return !std::ferror(f);
@@ -157,8 +160,8 @@ DQ_API int dqLoadMCVFile(const char* path, double* progress) {
             parent = tag;
             counters.clear();
         } else if (cls >= dqCClassOrigin && cls <= dqCClassSpindle) {
-            static constexpr int kParam[] = {0, 0, dqCParamOrigin, dqCParamCutter, dqCParamHolder,
-                                             0, 0, 0, dqCParamSpindle};
+            static constexpr int kParam[] = {
+                0, 0, dqCParamOrigin, dqCParamCutter, dqCParamHolder, 0, 0, 0, dqCParamSpindle};
             parent = dqGetParamTag(kParam[cls]);
             haveParent = parent != 0;
             if (haveParent) s.setElement(parent, record);

@@ -21,8 +21,7 @@ void buildRootChildren(Session& s) {
         s.setParamTag(static_cast<dqCParamEnum>(dqCParamAxisX + i),
                       dqSetChild(0, 0, i, dqCClassAxis, newAxisRecord(kAxes[i])));
     unsigned viewList = 2;
-    s.setParamTag(dqCParamViewSplit,
-                  dqSetChild(0, 0, 0, dqCClassUInt, dqCreateData(&viewList, 4)));
+    s.setParamTag(dqCParamViewSplit, dqSetChild(0, 0, 0, dqCClassUInt, dqCreateData(&viewList, 4)));
     s.setParamTag(dqCParamIntSettings,
                   dqSetChild(0, 0, 0, dqCClassIntList, newDefaultIntSettings()));
     s.setParamTag(dqCParamRealSettings,

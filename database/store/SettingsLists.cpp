@@ -10,9 +10,9 @@ namespace DQ {
 namespace {
 
 constexpr const char* kPatterns[kFileTypeCount] = {
-    "*.stl;*.bstl", "*.nc;O*.*", "*.cl",  "*.3ds",  "*.ply", "*.obj", "*.off",
+    "*.stl;*.bstl", "*.nc;O*.*", "*.cl",  "*.3ds",  "*.ply",  "*.obj", "*.off",
     "*.ptx",        "*.dae",     "*.v3d", "*.pts",  "*.apts", "*.xyz", "*.gts",
-    "*.tri",        "*.asc",     "*.x3d", "*.x3dv", "*.wrl", "*.aln", "*.pdb",
+    "*.tri",        "*.asc",     "*.x3d", "*.x3dv", "*.wrl",  "*.aln", "*.pdb",
 };
 
 } // namespace

@@ -14,8 +14,7 @@
 
 namespace DQ {
 
-template <class Value>
-struct SettingDefault {
+template <class Value> struct SettingDefault {
     unsigned entry; // the dqC*SettingEnum value, also the row's index
     const char* name;
     Value value;
@@ -86,8 +85,7 @@ inline constexpr ColorSettingDefault kColorSettings[] = {
 };
 
 namespace settings {
-template <class Row, unsigned N>
-constexpr bool inEntryOrder(const Row (&rows)[N], unsigned count) {
+template <class Row, unsigned N> constexpr bool inEntryOrder(const Row (&rows)[N], unsigned count) {
     if (N != count) return false;
     for (unsigned i = 0; i < N; ++i)
         if (rows[i].entry != i) return false;

@@ -103,8 +103,7 @@ DQ_API unsigned int dqGetFirstMark(void) { return session().firstMark(); }
 DQ_API unsigned int dqGetUndoMark(void) { return session().undoMark(); }
 DQ_API unsigned int dqGetRedoMark(void) { return session().redoMark(); }
 
-DQ_API unsigned int dqGetFirstSelectedTag(unsigned int type, unsigned int* serial,
-                                          int* iterator) {
+DQ_API unsigned int dqGetFirstSelectedTag(unsigned int type, unsigned int* serial, int* iterator) {
     int dummy;
     if (!iterator) iterator = &dummy;
     DQ::Session& s = session();
@@ -112,8 +111,7 @@ DQ_API unsigned int dqGetFirstSelectedTag(unsigned int type, unsigned int* seria
     return s.nextSelected(type, serial, iterator);
 }
 
-DQ_API unsigned int dqGetNextSelectedTag(unsigned int type, unsigned int* serial,
-                                         int* iterator) {
+DQ_API unsigned int dqGetNextSelectedTag(unsigned int type, unsigned int* serial, int* iterator) {
     if (!iterator) return 0;
     return session().nextSelected(type, serial, iterator);
 }

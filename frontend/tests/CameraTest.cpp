@@ -46,7 +46,7 @@ struct SizeCase {
 TEST_F(Camera, ViewSizeTextFollowsTheLargerSide) {
     const SizeCase cases[] = {
         {250, 180, 0, " 250 x  180 mm "},
-        {1000, 500, 0, "1.00 x 0.50 m "},  // exactly 1000 mm is metres
+        {1000, 500, 0, "1.00 x 0.50 m "},   // exactly 1000 mm is metres
         {999.9, 500, 0, "1000 x  500 mm "}, // just below stays millimetres
         {180, 1500, 0, "0.18 x 1.50 m "},   // the taller side decides
         {150000, 20000, 0, " 150 x   20 m "},
@@ -105,7 +105,7 @@ TEST_F(Camera, ViewSizeTextOfADrawnFrameAndItsFlag) {
 struct FitCase {
     const char* name;
     double w, l, h;
-    bool front;         // seen from the front instead of the top
+    bool front;              // seen from the front instead of the top
     double screenW, screenH; // the block's extent on screen, world units
 };
 

@@ -30,8 +30,7 @@ std::vector<unsigned> tagsOfClass(dqCClassEnum cls) {
 void SessionTest::SetUp() {
     feViewStart(nullptr);
     resetRefreshState();
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "fendal-test-XXXXXX").string();
+    std::string pattern = (std::filesystem::temp_directory_path() / "fendal-test-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dir_ = pattern;
 }

@@ -170,7 +170,7 @@ TEST_F(FigurePicking, APointPickReturnsTheSurfacePointAndCopiesTheColour) {
         const float* colour;
     };
     const Case cases[] = {
-        {70, 50, 20, 0, 35, kBlue}, // front only
+        {70, 50, 20, 0, 35, kBlue},  // front only
         {30, 60, -20, -10, 5, kRed}, // back only
         {50, 45, 0, 5, 35, kBlue},   // both: the nearer surface
     };

@@ -188,8 +188,8 @@ TEST(CheckTypeFileName, AgreesWithFnmatchOnRandomExtensionPatterns) {
 // the sanitizers this shows the walk never reads past a terminator; the
 // result must also never be true for a pattern without a dot.
 TEST(CheckTypeFileName, SurvivesRandomBytes) {
-    const char alphabet[] = {'a', 'B', '.', '*', ';', '/', '\\', 'x', '\xC3', '\xA9', '\xE9',
-                             '\x83', '\xA8', '\x95', '\xFF', '\xF0', '\x9F'};
+    const char alphabet[] = {'a',    'B',    '.',    '*',    ';',    '/',    '\\',   'x',   '\xC3',
+                             '\xA9', '\xE9', '\x83', '\xA8', '\x95', '\xFF', '\xF0', '\x9F'};
     std::mt19937 random(7);
     auto randomText = [&](int maxLength) {
         std::string s;
@@ -285,9 +285,9 @@ TEST_F(FileTypeTable, WritesTheOpenDialogFilter) {
 }
 
 TEST(FileTypeString, GivesTheConverterNames) {
-    const char* const expected[] = {"STL", "NC",  "CL",  "3DS", "PLY", "OBJ", "OFF",
-                                    "PTX", "DAE", "V3D", "PTS", "APTS", "XYZ", "GTS",
-                                    "TRI", "ASC", "X3D", "X3DV", "WRL", "ALN"};
+    const char* const expected[] = {"STL", "NC",  "CL",  "3DS",  "PLY",  "OBJ", "OFF",
+                                    "PTX", "DAE", "V3D", "PTS",  "APTS", "XYZ", "GTS",
+                                    "TRI", "ASC", "X3D", "X3DV", "WRL",  "ALN"};
     for (int type = 0; type < 20; ++type) {
         SCOPED_TRACE(type);
         const char* s = feGetFileTypeString(static_cast<dqCFileFormatTypeEnum>(type));

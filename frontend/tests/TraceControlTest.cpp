@@ -257,8 +257,10 @@ TEST_F(Trace, SpeedStepsWithoutBounds) {
         void (*change)();
         int to;
     } cases[] = {
-        {10, feIncreaseCLTraceSpeed, 11}, {1, feLowerCLTraceSpeed, 0},
-        {0, feLowerCLTraceSpeed, -1},     {-1, feIncreaseCLTraceSpeed, 0},
+        {10, feIncreaseCLTraceSpeed, 11},
+        {1, feLowerCLTraceSpeed, 0},
+        {0, feLowerCLTraceSpeed, -1},
+        {-1, feIncreaseCLTraceSpeed, 0},
         {INT_MAX, feIncreaseCLTraceSpeed, INT_MIN},
     };
     for (const auto& c : cases) {
@@ -282,8 +284,7 @@ TEST_F(Trace, TimerPeriodInMilliseconds) {
         double seconds;
         int ms;
     } stored[] = {
-        {0.0004, 1}, {0.0015, 2}, {0.00149, 1}, {0.25, 250},
-        {-3, 1},     {NAN, 1},    {1e12, INT_MAX},
+        {0.0004, 1}, {0.0015, 2}, {0.00149, 1}, {0.25, 250}, {-3, 1}, {NAN, 1}, {1e12, INT_MAX},
     };
     for (const auto& c : stored) {
         SCOPED_TRACE(c.seconds);

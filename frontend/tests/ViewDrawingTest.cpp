@@ -57,7 +57,7 @@ TEST_F(ViewDrawing, BackgroundComesFromTheSettingsAndGradesToWhite) {
     Image graded = frame();
     for (int x : {0, 100, 199}) {
         SCOPED_TRACE(x);
-        expectColor(graded.at(x, 0), 51, 102, 153, 2);   // bottom edge
+        expectColor(graded.at(x, 0), 51, 102, 153, 2);    // bottom edge
         expectColor(graded.at(x, 149), 255, 255, 255, 2); // top edge
         expectColor(graded.at(x, 75), (51 + 255) / 2, (102 + 255) / 2, (153 + 255) / 2, 3);
     }

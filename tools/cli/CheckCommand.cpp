@@ -35,7 +35,8 @@ void usage(std::FILE* out) {
 }
 
 bool writeAll(const std::string& text) {
-    return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
+    return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() &&
+           std::fflush(stdout) == 0;
 }
 
 } // namespace
@@ -54,14 +55,19 @@ int runCheck(int argc, char** argv) {
             usage(stdout);
             return 0;
         }
-        if (!std::strcmp(a, "--json")) json = true;
-        else if (!std::strcmp(a, "--no-rapid-cut")) switches.rapid = false;
-        else if (!std::strcmp(a, "--no-shank")) switches.shank = false;
-        else if (!std::strcmp(a, "--no-holder")) switches.holder = false;
+        if (!std::strcmp(a, "--json"))
+            json = true;
+        else if (!std::strcmp(a, "--no-rapid-cut"))
+            switches.rapid = false;
+        else if (!std::strcmp(a, "--no-shank"))
+            switches.shank = false;
+        else if (!std::strcmp(a, "--no-holder"))
+            switches.holder = false;
         else if (a[0] == '-' && a[1] != '\0') {
             std::fprintf(stderr, "orvane-cli: check: unknown option %s\n", a);
             return 2;
-        } else files.push_back(a);
+        } else
+            files.push_back(a);
     }
     if (files.size() < 2) {
         usage(stderr);
@@ -74,7 +80,8 @@ int runCheck(int argc, char** argv) {
     for (std::size_t i = 1; i < files.size(); ++i) {
         if (!scene.load(files[i])) return 2;
         if (!scene.paths().empty()) {
-            std::fprintf(stderr, "orvane-cli: %s: give the NC program first and only once\n", files[i].c_str());
+            std::fprintf(stderr, "orvane-cli: %s: give the NC program first and only once\n",
+                         files[i].c_str());
             return 2;
         }
     }
@@ -92,19 +99,23 @@ int runCheck(int argc, char** argv) {
     }
     lines.expectMoves(dqWalkCLMoves(path, nullptr, nullptr));
     if (!lines.valid())
-        std::fprintf(stderr, "orvane-cli: warning: %s changed while it was read; moves are shown without "
-                             "their lines\n", files[0].c_str());
+        std::fprintf(stderr,
+                     "orvane-cli: warning: %s changed while it was read; moves are shown without "
+                     "their lines\n",
+                     files[0].c_str());
 
     const unsigned side = prepareChecks(switches);
     PathCheckResult result;
     if (side > 0) {
         orvane::HeadlessContext gl{int(side), int(side)};
         if (!gl.ok()) {
-            std::fprintf(stderr, "orvane-cli: no OpenGL context for the checks: %s\n", gl.error().c_str());
+            std::fprintf(stderr, "orvane-cli: no OpenGL context for the checks: %s\n",
+                         gl.error().c_str());
             return 2;
         }
         ProgressBar bar("checking");
-        result = checkPath(path, switches, [&](unsigned done, unsigned total) { bar.update(done, total); });
+        result = checkPath(path, switches,
+                           [&](unsigned done, unsigned total) { bar.update(done, total); });
     } else {
         result.moves = dqWalkCLMoves(path, nullptr, nullptr);
     }

@@ -33,11 +33,16 @@ int parseCutter(int argc, char** argv, int& i, ToolOptions& tool) {
     const char* option = argv[i];
     if (i + 2 >= argc) return fail(option, "needs a type (ball, flat, corner) and a diameter");
     const char* type = argv[i + 1];
-    if (!std::strcmp(type, "ball")) tool.cutterType = 1;
-    else if (!std::strcmp(type, "flat")) tool.cutterType = 2;
-    else if (!std::strcmp(type, "corner")) tool.cutterType = 3;
-    else return fail(option, "type must be ball, flat or corner");
-    if (!positive(argv[i + 2], tool.diameter)) return fail(option, "diameter must be a positive number");
+    if (!std::strcmp(type, "ball"))
+        tool.cutterType = 1;
+    else if (!std::strcmp(type, "flat"))
+        tool.cutterType = 2;
+    else if (!std::strcmp(type, "corner"))
+        tool.cutterType = 3;
+    else
+        return fail(option, "type must be ball, flat or corner");
+    if (!positive(argv[i + 2], tool.diameter))
+        return fail(option, "diameter must be a positive number");
     i += 2;
     if (tool.cutterType == 3) {
         if (i + 1 >= argc || !positive(argv[i + 1], tool.cornerR))
@@ -59,15 +64,18 @@ int parseCutter(int argc, char** argv, int& i, ToolOptions& tool) {
 
 int parseHolder(int argc, char** argv, int& i, ToolOptions& tool) {
     const char* option = argv[i];
-    if (i + 1 >= argc) return fail(option, "needs radius,height pairs, e.g. 10,0,10,20,20,20,20,40");
+    if (i + 1 >= argc)
+        return fail(option, "needs radius,height pairs, e.g. 10,0,10,20,20,20,20,40");
     std::vector<double> values;
     std::string text = argv[++i];
     std::size_t from = 0;
     for (;;) {
         const std::size_t comma = text.find(',', from);
-        const std::string item = text.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
+        const std::string item =
+            text.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
         double v;
-        if (!parseNumber(item.c_str(), v)) return fail(option, "values must be numbers separated by commas");
+        if (!parseNumber(item.c_str(), v))
+            return fail(option, "values must be numbers separated by commas");
         values.push_back(v);
         if (comma == std::string::npos) break;
         from = comma + 1;
@@ -89,7 +97,8 @@ int parseToolOption(int argc, char** argv, int& i, ToolOptions& tool) {
     if (!std::strcmp(a, "--cutter")) return parseCutter(argc, argv, i, tool);
     if (!std::strcmp(a, "--holder")) return parseHolder(argc, argv, i, tool);
     if (!std::strcmp(a, "--flute")) {
-        if (i + 1 >= argc || !positive(argv[i + 1], tool.flute)) return fail(a, "needs a positive length");
+        if (i + 1 >= argc || !positive(argv[i + 1], tool.flute))
+            return fail(a, "needs a positive length");
         ++i;
         return 1;
     }
@@ -145,7 +154,8 @@ CliScene::~CliScene() { feViewEnd(nullptr); }
 bool CliScene::load(const std::string& path) {
     struct stat st;
     if (stat(path.c_str(), &st) != 0) {
-        std::fprintf(stderr, "orvane-cli: cannot read %s: %s\n", path.c_str(), std::strerror(errno));
+        std::fprintf(stderr, "orvane-cli: cannot read %s: %s\n", path.c_str(),
+                     std::strerror(errno));
         return false;
     }
     if (S_ISDIR(st.st_mode)) {
@@ -155,7 +165,8 @@ bool CliScene::load(const std::string& path) {
     if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
         std::fclose(f);
     } else {
-        std::fprintf(stderr, "orvane-cli: cannot read %s: %s\n", path.c_str(), std::strerror(errno));
+        std::fprintf(stderr, "orvane-cli: cannot read %s: %s\n", path.c_str(),
+                     std::strerror(errno));
         return false;
     }
     std::string name = path;
@@ -177,7 +188,8 @@ bool CliScene::load(const std::string& path) {
     const unsigned before = dqGetHighestTag();
     double progress = 0;
     if (feAddLoadFile(name.data(), &progress) != 0) {
-        std::fprintf(stderr, "orvane-cli: %s is not %s that can be read (empty, damaged or malformed)\n",
+        std::fprintf(stderr,
+                     "orvane-cli: %s is not %s that can be read (empty, damaged or malformed)\n",
                      path.c_str(), what);
         return false;
     }

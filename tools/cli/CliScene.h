@@ -10,13 +10,13 @@
 // The tool as the command line gives it; unset values keep the session's
 // default tool.
 struct ToolOptions {
-    int cutterType = 0;        // 1 ball, 2 flat, 3 corner radius; 0 keeps the default
+    int cutterType = 0; // 1 ball, 2 flat, 3 corner radius; 0 keeps the default
     double diameter = 0;
     double cornerR = 0;
-    double length = 0;         // 0 keeps the cutter's length
-    double flute = 0;          // effective (cutting) length; 0 means the whole length
+    double length = 0;          // 0 keeps the cutter's length
+    double flute = 0;           // effective (cutting) length; 0 means the whole length
     std::vector<double> holder; // radius, height pairs, bottom to top; empty keeps the default
-    int shiftType = -1;        // 0..3; -1 keeps the default
+    int shiftType = -1;         // 0..3; -1 keeps the default
 };
 
 // Reads the tool options at argv[i] (and the values after it), advancing

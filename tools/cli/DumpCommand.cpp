@@ -29,8 +29,10 @@ int runDump(int argc, char** argv) {
     unsigned tag = dqCreateCLFromNCFile(path, &progress);
     int status = 0;
     if (!tag) {
-        std::fprintf(stderr, "orvane-cli: %s is not an NC program that can be read (empty, too "
-                             "large, or a malformed word)\n", path);
+        std::fprintf(stderr,
+                     "orvane-cli: %s is not an NC program that can be read (empty, too "
+                     "large, or a malformed word)\n",
+                     path);
         status = 1;
     } else {
         std::string text = formatClDump(dqGetData(tag));

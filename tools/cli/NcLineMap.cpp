@@ -20,9 +20,9 @@ bool NcLineMap::read(const std::string& path) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return false;
 
-    unsigned number = 1;      // the physical line being read
-    bool lineListed = false;  // it has an entry in lines_
-    std::string text;         // its first characters
+    unsigned number = 1;     // the physical line being read
+    bool lineListed = false; // it has an entry in lines_
+    std::string text;        // its first characters
     std::size_t blockLength = 0;
     bool comment = false, stopped = false, move = false;
 
@@ -63,10 +63,14 @@ bool NcLineMap::read(const std::string& path) {
             }
             if (text.size() < kMaxText) text += c;
             if (stopped) continue;
-            if (c == '\0') stopped = true;
-            else if (comment) comment = c != ')';
-            else if (c == '(') comment = true;
-            else if (isMoveWord(c)) move = true;
+            if (c == '\0')
+                stopped = true;
+            else if (comment)
+                comment = c != ')';
+            else if (c == '(')
+                comment = true;
+            else if (isMoveWord(c))
+                move = true;
         }
     }
     const bool ok = !std::ferror(f);

@@ -34,7 +34,7 @@ public:
     bool valid() const { return valid_; }
 
 private:
-    std::vector<NcLine> lines_;  // the lines that gave moves, in order
+    std::vector<NcLine> lines_;   // the lines that gave moves, in order
     std::vector<unsigned> moves_; // for each move record, its entry in lines_
     bool valid_ = false;
 };

@@ -22,9 +22,9 @@ struct CheckSwitches {
 };
 
 struct MoveFinding {
-    unsigned index = 0;  // the move record, 1 for the first
-    int motion = 0;      // 0 rapid, 1 linear, 2 and 3 arcs
-    unsigned checks = 0; // CheckKind bits that fired
+    unsigned index = 0;      // the move record, 1 for the first
+    int motion = 0;          // 0 rapid, 1 linear, 2 and 3 arcs
+    unsigned checks = 0;     // CheckKind bits that fired
     double position[6] = {}; // tool position (X, Y, Z, A, B, C degrees) at the end of
                              // the first sub-step where a check fired
 };

@@ -2,7 +2,8 @@
 
 #include <png.h>
 
-bool writePng(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgba) {
+bool writePng(const std::string& path, int width, int height,
+              const std::vector<std::uint8_t>& rgba) {
     if (width <= 0 || height <= 0 || rgba.size() < std::size_t(width) * height * 4) return false;
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
@@ -17,7 +18,8 @@ bool writePng(const std::string& path, int width, int height, const std::vector<
     // A negative row stride walks the buffer from its last row, so the
     // bottom-up frame comes out top row first.
     const png_int_32 stride = -png_int_32(width * 3);
-    if (!png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), stride, nullptr)) return false;
+    if (!png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), stride, nullptr))
+        return false;
     png_image_free(&image);
     return true;
 }

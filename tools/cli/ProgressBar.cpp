@@ -23,6 +23,7 @@ void ProgressBar::update(unsigned done, unsigned total) {
     char bar[kWidth + 1];
     for (int i = 0; i < kWidth; ++i) bar[i] = i < filled ? '#' : '.';
     bar[kWidth] = '\0';
-    std::fprintf(stderr, "\r%s [%s] %3u%% %u/%u", what_, bar, unsigned(100.0 * done / total), done, total);
+    std::fprintf(stderr, "\r%s [%s] %3u%% %u/%u", what_, bar, unsigned(100.0 * done / total), done,
+                 total);
     std::fflush(stderr);
 }

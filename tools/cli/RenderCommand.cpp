@@ -18,24 +18,25 @@
 namespace {
 
 void usage(std::FILE* out) {
-    std::fprintf(out,
-                 "usage: orvane-cli render [options] FILE... -o OUT.png\n"
-                 "Renders NC programs (*.nc), STL models (*.stl) and scene files (*.mcv) to a PNG.\n"
-                 "options:\n"
-                 "  -o OUT.png            the picture to write (required)\n"
-                 "  --size WxH            picture size in pixels (default 1280x800)\n"
-                 "  --view NAME           top, front, left, right, back, bottom, tool or iso\n"
-                 "                        (default iso)\n"
-                 "  --fit                 fit the whole scene into the picture (default)\n"
-                 "  --view-size S         show S program units of half-width plus half-height\n"
-                 "                        about the scene's centre instead\n"
-                 "  --trace RATE          trace the first program to RATE (0..1) of its length\n"
-                 "                        and put the tool there\n"
-                 "  --no-triad            no axis triad\n"
-                 "  --no-gradation        plain background\n"
-                 "  --hide PARTS          hide any of cutter,holder,spindle,origin\n"
-                 "%s",
-                 toolOptionsUsage());
+    std::fprintf(
+        out,
+        "usage: orvane-cli render [options] FILE... -o OUT.png\n"
+        "Renders NC programs (*.nc), STL models (*.stl) and scene files (*.mcv) to a PNG.\n"
+        "options:\n"
+        "  -o OUT.png            the picture to write (required)\n"
+        "  --size WxH            picture size in pixels (default 1280x800)\n"
+        "  --view NAME           top, front, left, right, back, bottom, tool or iso\n"
+        "                        (default iso)\n"
+        "  --fit                 fit the whole scene into the picture (default)\n"
+        "  --view-size S         show S program units of half-width plus half-height\n"
+        "                        about the scene's centre instead\n"
+        "  --trace RATE          trace the first program to RATE (0..1) of its length\n"
+        "                        and put the tool there\n"
+        "  --no-triad            no axis triad\n"
+        "  --no-gradation        plain background\n"
+        "  --hide PARTS          hide any of cutter,holder,spindle,origin\n"
+        "%s",
+        toolOptionsUsage());
 }
 
 struct ViewTurn {
@@ -63,7 +64,8 @@ const NamedView kViews[] = {
 
 bool parseSize(const char* text, int& w, int& h) {
     char tail = 0;
-    return std::sscanf(text, "%dx%d%c", &w, &h, &tail) == 2 && w > 0 && h > 0 && w <= 16384 && h <= 16384;
+    return std::sscanf(text, "%dx%d%c", &w, &h, &tail) == 2 && w > 0 && h > 0 && w <= 16384 &&
+           h <= 16384;
 }
 
 bool hideParts(const char* list) {
@@ -71,14 +73,20 @@ bool hideParts(const char* list) {
     std::size_t from = 0;
     for (;;) {
         const std::size_t comma = s.find(',', from);
-        const std::string part = s.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
-        if (part == "cutter") feSetCutterFlag(0);
-        else if (part == "holder") feSetHolderFlag(0);
-        else if (part == "spindle") feSetSpindleFlag(0);
-        else if (part == "origin") feSetOriginFlag(0);
+        const std::string part =
+            s.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
+        if (part == "cutter")
+            feSetCutterFlag(0);
+        else if (part == "holder")
+            feSetHolderFlag(0);
+        else if (part == "spindle")
+            feSetSpindleFlag(0);
+        else if (part == "origin")
+            feSetOriginFlag(0);
         else {
-            std::fprintf(stderr, "orvane-cli: --hide: unknown part '%s' (cutter, holder, spindle, origin)\n",
-                         part.c_str());
+            std::fprintf(
+                stderr, "orvane-cli: --hide: unknown part '%s' (cutter, holder, spindle, origin)\n",
+                part.c_str());
             return false;
         }
         if (comma == std::string::npos) return true;
@@ -107,18 +115,22 @@ struct RenderOption {
 };
 
 const RenderOption kRenderOptions[] = {
-    {"-o", true, [](RenderRequest& r, const char* v) {
+    {"-o", true,
+     [](RenderRequest& r, const char* v) {
          r.out = v;
          return true;
      }},
-    {"--size", true, [](RenderRequest& r, const char* v) {
+    {"--size", true,
+     [](RenderRequest& r, const char* v) {
          if (!parseSize(v, r.width, r.height)) {
-             std::fprintf(stderr, "orvane-cli: --size needs WIDTHxHEIGHT in pixels, e.g. 1280x800\n");
+             std::fprintf(stderr,
+                          "orvane-cli: --size needs WIDTHxHEIGHT in pixels, e.g. 1280x800\n");
              return false;
          }
          return true;
      }},
-    {"--view", true, [](RenderRequest& r, const char* v) {
+    {"--view", true,
+     [](RenderRequest& r, const char* v) {
          r.view = nullptr;
          for (const NamedView& named : kViews)
              if (!std::strcmp(named.name, v)) r.view = &named;
@@ -126,33 +138,39 @@ const RenderOption kRenderOptions[] = {
          std::fprintf(stderr, "orvane-cli: --view: unknown view '%s'\n", v);
          return false;
      }},
-    {"--fit", false, [](RenderRequest& r, const char*) {
+    {"--fit", false,
+     [](RenderRequest& r, const char*) {
          r.viewSize = 0;
          return true;
      }},
-    {"--view-size", true, [](RenderRequest& r, const char* v) {
+    {"--view-size", true,
+     [](RenderRequest& r, const char* v) {
          if (!parseNumber(v, r.viewSize) || r.viewSize <= 0) {
              std::fprintf(stderr, "orvane-cli: --view-size needs a positive number\n");
              return false;
          }
          return true;
      }},
-    {"--trace", true, [](RenderRequest& r, const char* v) {
+    {"--trace", true,
+     [](RenderRequest& r, const char* v) {
          if (!parseNumber(v, r.traceRate) || r.traceRate < 0 || r.traceRate > 1) {
              std::fprintf(stderr, "orvane-cli: --trace needs a rate from 0 to 1\n");
              return false;
          }
          return true;
      }},
-    {"--no-triad", false, [](RenderRequest& r, const char*) {
+    {"--no-triad", false,
+     [](RenderRequest& r, const char*) {
          r.triad = false;
          return true;
      }},
-    {"--no-gradation", false, [](RenderRequest& r, const char*) {
+    {"--no-gradation", false,
+     [](RenderRequest& r, const char*) {
          r.gradation = false;
          return true;
      }},
-    {"--hide", true, [](RenderRequest& r, const char* v) {
+    {"--hide", true,
+     [](RenderRequest& r, const char* v) {
          r.hide = v;
          return true;
      }},
@@ -215,7 +233,8 @@ bool setUpScene(const CliScene& scene, const RenderRequest& r) {
 int renderToPng(const RenderRequest& r) {
     orvane::HeadlessContext gl(r.width, r.height);
     if (!gl.ok()) {
-        std::fprintf(stderr, "orvane-cli: no OpenGL context to render in: %s\n", gl.error().c_str());
+        std::fprintf(stderr, "orvane-cli: no OpenGL context to render in: %s\n",
+                     gl.error().c_str());
         return 2;
     }
     // The session is new to this context: no display list exists yet, so the

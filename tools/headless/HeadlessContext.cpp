@@ -33,13 +33,20 @@ HeadlessContext::HeadlessContext(int width, int height) : width_(width), height_
         error_ = "eglBindAPI(EGL_OPENGL_API) failed";
         return;
     }
-    const EGLint configAttribs[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT,
-                                    EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT,
-                                    EGL_RED_SIZE, 8,
-                                    EGL_GREEN_SIZE, 8,
-                                    EGL_BLUE_SIZE, 8,
-                                    EGL_ALPHA_SIZE, 8,
-                                    EGL_DEPTH_SIZE, 24,
+    const EGLint configAttribs[] = {EGL_SURFACE_TYPE,
+                                    EGL_PBUFFER_BIT,
+                                    EGL_RENDERABLE_TYPE,
+                                    EGL_OPENGL_BIT,
+                                    EGL_RED_SIZE,
+                                    8,
+                                    EGL_GREEN_SIZE,
+                                    8,
+                                    EGL_BLUE_SIZE,
+                                    8,
+                                    EGL_ALPHA_SIZE,
+                                    8,
+                                    EGL_DEPTH_SIZE,
+                                    24,
                                     EGL_NONE};
     EGLConfig config = nullptr;
     EGLint found = 0;

@@ -27,8 +27,8 @@ QString workingFileForThisProgram() {
     const bool writable = QFileInfo::exists(inProgramDir)
                               ? ::access(QFile::encodeName(inProgramDir).constData(), W_OK) == 0
                               : ::access(QFile::encodeName(dir).constData(), W_OK) == 0;
-    const QString path = workingFilePath(dir, writable, qEnvironmentVariable("XDG_STATE_HOME"),
-                                         QDir::homePath());
+    const QString path =
+        workingFilePath(dir, writable, qEnvironmentVariable("XDG_STATE_HOME"), QDir::homePath());
     if (!writable) QDir().mkpath(QFileInfo(path).absolutePath());
     return path;
 }

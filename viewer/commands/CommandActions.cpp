@@ -18,8 +18,7 @@ QString labelOf(const CommandRow& row) {
 
 } // namespace
 
-CommandActions::CommandActions(std::function<void(int)> run, QWidget* window,
-                               QWidget* viewArea)
+CommandActions::CommandActions(std::function<void(int)> run, QWidget* window, QWidget* viewArea)
     : QObject(window), m_run(std::move(run)) {
     for (const CommandRow& row : commandTable()) {
         auto* action = new QAction(labelOf(row), this);
@@ -51,7 +50,6 @@ void CommandActions::update(const CommandState& state) {
         const int checked = commandChecked(id, state);
         if (checked >= 0) action->setChecked(checked == 1);
     }
-    if (QAction* doAction = action(cmd::Do))
-        doAction->setText(orvaneString(doLabelString(state)));
+    if (QAction* doAction = action(cmd::Do)) doAction->setText(orvaneString(doLabelString(state)));
     emit updated(state);
 }

@@ -185,5 +185,5 @@ int commandChecked(int id, const CommandState& state) {
 
 int doLabelString(const CommandState& state) {
     return state.status == status::FileJob || state.status == status::JobFinished ? str::DoStop
-                                                                                   : str::DoRun;
+                                                                                  : str::DoRun;
 }

@@ -18,9 +18,9 @@ enum class KeyScope {
 
 struct CommandRow {
     int id;
-    int labelString;   // string id of the label; 0 when text below is used
-    const char* text;  // label when the string table has none (UTF-8)
-    const char* keys;  // "; "-separated key sequences in Qt's portable form
+    int labelString;  // string id of the label; 0 when text below is used
+    const char* text; // label when the string table has none (UTF-8)
+    const char* keys; // "; "-separated key sequences in Qt's portable form
     KeyScope scope;
     bool (*enabled)(const CommandState&);
     int (*checked)(const CommandState&); // null: the command has no check mark

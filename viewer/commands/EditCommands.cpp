@@ -57,9 +57,8 @@ void settingsList(CMainFrame& frame, int id) {
         int command, status;
     };
     static constexpr ListStatus kLists[] = {
-        {cmd::ListInputFiles, 1017}, {cmd::ListInitialShapes, 1001},
-        {cmd::ListInitialPaths, 1002}, {cmd::ListParts, 1005},
-        {cmd::ListTrace, 1018},       {cmd::ListOther, 1004},
+        {cmd::ListInputFiles, 1017}, {cmd::ListInitialShapes, 1001}, {cmd::ListInitialPaths, 1002},
+        {cmd::ListParts, 1005},      {cmd::ListTrace, 1018},         {cmd::ListOther, 1004},
     };
     refresh(frame, cmd::Refresh);
     for (const ListStatus& list : kLists) {

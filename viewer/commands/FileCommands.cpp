@@ -1,10 +1,10 @@
 // Handlers of the file and application commands.
 #include "../document/COrvaneDoc.h"
 #include "../frame/CMainFrame.h"
+#include "../frame/HelpWindow.h"
 #include "../view/COrvaneView.h"
 #include "CommandHandlers.h"
 #include "CommandIds.h"
-#include "../frame/HelpWindow.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -38,9 +38,7 @@ void print(CMainFrame& frame, int id) {
         dialog.exec();
         break;
     }
-    case cmd::FilePrintDirect:
-        view->printTo(printer);
-        break;
+    case cmd::FilePrintDirect: view->printTo(printer); break;
     case cmd::FilePrintPreview: {
         QPrintPreviewDialog dialog(&printer, &frame);
         QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, view,

@@ -9,29 +9,32 @@ using K = ElementKind;
 // [SECTION] Home
 constexpr RibbonElement kHomeShow[] = {{cmd::ShowFileView, 260, K::Button},
                                        {cmd::SplitView, 131, K::Button}};
-constexpr RibbonElement kHomeEdit[] = {
-    {cmd::Do, 102, K::Button},     {cmd::Undo, 103, K::Button},
-    {cmd::Redo, 104, K::Button},   {cmd::Fit, 129, K::Button},
-    {cmd::Refresh, 130, K::Button}};
+constexpr RibbonElement kHomeEdit[] = {{cmd::Do, 102, K::Button},
+                                       {cmd::Undo, 103, K::Button},
+                                       {cmd::Redo, 104, K::Button},
+                                       {cmd::Fit, 129, K::Button},
+                                       {cmd::Refresh, 130, K::Button}};
 constexpr RibbonElement kHomeViews[] = {
-    {cmd::ViewTop, 133, K::Button},   {cmd::ViewFront, 134, K::Button},
-    {cmd::ViewLeft, 135, K::Button},  {cmd::ViewRight, 136, K::Button},
-    {cmd::ViewBack, 137, K::Button},  {cmd::ViewBottom, 138, K::Button},
+    {cmd::ViewTop, 133, K::Button},     {cmd::ViewFront, 134, K::Button},
+    {cmd::ViewLeft, 135, K::Button},    {cmd::ViewRight, 136, K::Button},
+    {cmd::ViewBack, 137, K::Button},    {cmd::ViewBottom, 138, K::Button},
     {cmd::ViewToolAxis, 139, K::Button}};
 constexpr RibbonPanel kHome[] = {{290, kHomeShow}, {101, kHomeEdit}, {132, kHomeViews}};
 
 // [SECTION] Display
 constexpr RibbonElement kDisplayItems[] = {
-    {cmd::ShowCutter, 119, K::CheckBox},           {cmd::ShowHolder, 120, K::CheckBox},
-    {cmd::ShowOrigin, 124, K::CheckBox},           {cmd::ShowCoordinateSystem, 125, K::CheckBox},
-    {cmd::ShowGradation, 170, K::CheckBox},        {cmd::ShowViewSize, 171, K::CheckBox}};
+    {cmd::ShowCutter, 119, K::CheckBox},    {cmd::ShowHolder, 120, K::CheckBox},
+    {cmd::ShowOrigin, 124, K::CheckBox},    {cmd::ShowCoordinateSystem, 125, K::CheckBox},
+    {cmd::ShowGradation, 170, K::CheckBox}, {cmd::ShowViewSize, 171, K::CheckBox}};
 constexpr RibbonElement kDisplayShow[] = {{cmd::ShowFileView, 105, K::CheckBox},
                                           {cmd::ShowOutput, 108, K::CheckBox},
                                           {cmd::ShowStatusBar, 289, K::CheckBox}};
-constexpr RibbonElement kDisplayTurn[] = {
-    {cmd::TurnLeft, 163, K::Small},   {cmd::TurnForward, 165, K::Small},
-    {cmd::TurnCounterClockwise, 167, K::Small}, {cmd::TurnRight, 164, K::Small},
-    {cmd::TurnBackward, 166, K::Small}, {cmd::TurnClockwise, 168, K::Small}};
+constexpr RibbonElement kDisplayTurn[] = {{cmd::TurnLeft, 163, K::Small},
+                                          {cmd::TurnForward, 165, K::Small},
+                                          {cmd::TurnCounterClockwise, 167, K::Small},
+                                          {cmd::TurnRight, 164, K::Small},
+                                          {cmd::TurnBackward, 166, K::Small},
+                                          {cmd::TurnClockwise, 168, K::Small}};
 constexpr RibbonPanel kDisplay[] = {{118, kDisplayItems}, {290, kDisplayShow}, {162, kDisplayTurn}};
 
 // [SECTION] Settings
@@ -40,8 +43,8 @@ constexpr RibbonElement kPick[] = {{cmd::MouseSelect, 142, K::Button},
                                    {cmd::MouseMove, 144, K::Button},
                                    {cmd::MouseZoom, 145, K::Button}};
 constexpr RibbonElement kFilters[] = {
-    {cmd::FilterShapes, 147, K::CheckBox}, {cmd::FilterPaths, 148, K::CheckBox},
-    {cmd::FilterCutter, 119, K::CheckBox}, {cmd::FilterHolder, 120, K::CheckBox},
+    {cmd::FilterShapes, 147, K::CheckBox},  {cmd::FilterPaths, 148, K::CheckBox},
+    {cmd::FilterCutter, 119, K::CheckBox},  {cmd::FilterHolder, 120, K::CheckBox},
     {cmd::FilterSpindle, 149, K::CheckBox}, {cmd::FilterColour, 150, K::CheckBox}};
 constexpr RibbonElement kLists[] = {
     {cmd::ListInputFiles, 152, K::Small},   {cmd::ListInitialShapes, 153, K::Small},
@@ -55,12 +58,15 @@ constexpr RibbonCategory kCategories[] = {{274, kHome}, {109, kDisplay}, {151, k
 constexpr MenuEntry kPrintMenu[] = {{cmd::FilePrintDirect, nullptr, {}},
                                     {cmd::FilePrintPreview, nullptr, {}},
                                     {cmd::FilePrintSetup, nullptr, {}}};
-constexpr MenuEntry kApplicationMenu[] = {
-    {cmd::FileNew, nullptr, {}},      {cmd::FileOpen, nullptr, {}},
-    {cmd::FileImport, nullptr, {}},   {cmd::FileSave, nullptr, {}},
-    {cmd::FileSaveAs, nullptr, {}},   {cmd::FilePrint, nullptr, kPrintMenu},
-    {0, nullptr, {}},                 {cmd::FileInitialise, nullptr, {}},
-    {cmd::AppExit, nullptr, {}}};
+constexpr MenuEntry kApplicationMenu[] = {{cmd::FileNew, nullptr, {}},
+                                          {cmd::FileOpen, nullptr, {}},
+                                          {cmd::FileImport, nullptr, {}},
+                                          {cmd::FileSave, nullptr, {}},
+                                          {cmd::FileSaveAs, nullptr, {}},
+                                          {cmd::FilePrint, nullptr, kPrintMenu},
+                                          {0, nullptr, {}},
+                                          {cmd::FileInitialise, nullptr, {}},
+                                          {cmd::AppExit, nullptr, {}}};
 constexpr int kQuickAccess[] = {cmd::FileNew, cmd::FileOpen, cmd::FileSave, cmd::FilePrintDirect};
 
 constexpr MenuEntry kPickKinds[] = {{cmd::MouseSelect, "選択(&S)", {}},
@@ -74,22 +80,17 @@ constexpr MenuEntry kPickFilters[] = {{cmd::FilterShapes, "形状(&S)", {}},
                                       {cmd::FilterSpindle, "マシニングセンタ(&M)", {}},
                                       {0, nullptr, {}},
                                       {cmd::FilterColour, "色(&C)...", {}}};
-constexpr MenuEntry kViewDirections[] = {{cmd::ViewTop, "上面(&T)\tCtrl+Alt+T", {}},
-                                         {cmd::ViewFront, "正面(&F)\tCtrl+Alt+F", {}},
-                                         {cmd::ViewLeft, "左面(&L)\tCtrl+Alt+L", {}},
-                                         {cmd::ViewRight, "右面(&R)\tCtrl+Alt+R", {}},
-                                         {cmd::ViewBack, "後方(&B)\tCtrl+Alt+B", {}},
-                                         {cmd::ViewBottom, "底面(&O)\tCtrl+Alt+O", {}},
-                                         {cmd::ViewToolAxis, "工具軸(&C)\tCtrl+Alt+C", {}}};
-constexpr MenuEntry kContextMenu[] = {{cmd::Do, "実行(&D) \tEnter", {}},
-                                      {cmd::Undo, "元に戻す(&U)\tCtrl+Z", {}},
-                                      {cmd::Redo, "やり直す(&R)\tCtrl+Y", {}},
-                                      {0, nullptr, {}},
-                                      {cmd::Fit, "フィット(&F)\tCtrl+F", {}},
-                                      {cmd::Refresh, "再表示(&E)\tCtrl+R", {}},
-                                      {0, "ピック種類(&P)\tMB1", kPickKinds},
-                                      {0, "図形選択(&S)", kPickFilters},
-                                      {0, "視線方向(&O)", kViewDirections}};
+constexpr MenuEntry kViewDirections[] = {
+    {cmd::ViewTop, "上面(&T)\tCtrl+Alt+T", {}},       {cmd::ViewFront, "正面(&F)\tCtrl+Alt+F", {}},
+    {cmd::ViewLeft, "左面(&L)\tCtrl+Alt+L", {}},      {cmd::ViewRight, "右面(&R)\tCtrl+Alt+R", {}},
+    {cmd::ViewBack, "後方(&B)\tCtrl+Alt+B", {}},      {cmd::ViewBottom, "底面(&O)\tCtrl+Alt+O", {}},
+    {cmd::ViewToolAxis, "工具軸(&C)\tCtrl+Alt+C", {}}};
+constexpr MenuEntry kContextMenu[] = {
+    {cmd::Do, "実行(&D) \tEnter", {}},       {cmd::Undo, "元に戻す(&U)\tCtrl+Z", {}},
+    {cmd::Redo, "やり直す(&R)\tCtrl+Y", {}}, {0, nullptr, {}},
+    {cmd::Fit, "フィット(&F)\tCtrl+F", {}},  {cmd::Refresh, "再表示(&E)\tCtrl+R", {}},
+    {0, "ピック種類(&P)\tMB1", kPickKinds},  {0, "図形選択(&S)", kPickFilters},
+    {0, "視線方向(&O)", kViewDirections}};
 
 } // namespace
 

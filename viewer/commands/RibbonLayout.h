@@ -32,8 +32,8 @@ std::span<const RibbonCategory> ribbonCategories();
 
 // Entries of menus: a command id, 0 for a separator, or a submenu.
 struct MenuEntry {
-    int command;           // 0 with title 0: separator; 0 with a title: submenu
-    const char* title;     // menu text with its key text after a tab; null: the command's label
+    int command;       // 0 with title 0: separator; 0 with a title: submenu
+    const char* title; // menu text with its key text after a tab; null: the command's label
     std::span<const MenuEntry> submenu;
 };
 

@@ -35,8 +35,8 @@ void toggleFilter(CMainFrame& frame, int id) {
         int command, index;
     };
     static constexpr Filter kFilters[] = {
-        {cmd::FilterShapes, 2}, {cmd::FilterPaths, 3},   {cmd::FilterCutter, 5},
-        {cmd::FilterHolder, 6}, {cmd::FilterOrigin, 4},  {cmd::FilterSpindle, 7},
+        {cmd::FilterShapes, 2}, {cmd::FilterPaths, 3},  {cmd::FilterCutter, 5},
+        {cmd::FilterHolder, 6}, {cmd::FilterOrigin, 4}, {cmd::FilterSpindle, 7},
         {cmd::FilterColour, 0},
     };
     for (const Filter& f : kFilters)

@@ -57,7 +57,8 @@ bool COrvaneDoc::onNewDocument() {
 }
 
 void COrvaneDoc::confirmDropHistory() {
-    if (feGetUndoFlag() && m_frame.prompter().askYesNo(&m_frame, orvaneString(str::ConfirmDeleteAll)))
+    if (feGetUndoFlag() &&
+        m_frame.prompter().askYesNo(&m_frame, orvaneString(str::ConfirmDeleteAll)))
         clearToWorkingFile();
 }
 

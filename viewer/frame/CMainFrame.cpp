@@ -62,10 +62,8 @@ bool runsBesideAJob(int id) {
     case cmd::MouseSelect:
     case cmd::MouseMove:
     case cmd::MouseRotate:
-    case cmd::MouseZoom:
-        return true;
-    default:
-        return id >= cmd::StyleFirst && id <= cmd::StyleLast;
+    case cmd::MouseZoom: return true;
+    default: return id >= cmd::StyleFirst && id <= cmd::StyleLast;
     }
 }
 } // namespace
@@ -237,15 +235,11 @@ void CMainFrame::applyCommandResult(int result) {
         feSetMark();
         feSetStatusType(status::Idle);
         break;
-    case 1:
-        openCommandList(feGetStatusType());
-        break;
+    case 1: openCommandList(feGetStatusType()); break;
     case 2: // the plug-in started a trace and set status 2
         startTraceTimer();
         break;
-    case 4:
-        feSetStatusType(status::Idle);
-        break;
+    case 4: feSetStatusType(status::Idle); break;
     default: // 3 nothing; 5 the question dialog (the plug-in host's)
         break;
     }
@@ -519,8 +513,7 @@ void CMainFrame::onTraceTimer() {
         feFreeRefreshedFigure();
         if (m_activeView) m_activeView->traceStep();
         m_traceTimer.setInterval(std::max(1, feGetMSecTimer()));
-    } else if (st != status::FileJob && st != status::PluginLoading &&
-               st < status::CommandList) {
+    } else if (st != status::FileJob && st != status::PluginLoading && st < status::CommandList) {
         m_traceTimer.stop();
     }
 }

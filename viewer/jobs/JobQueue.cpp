@@ -137,12 +137,8 @@ void JobQueue::work(const Job& job) {
         if (job.kind == LoadConverted) unlink(name.data());
         break;
     }
-    case Convert:
-        m_result = runConverter(job, &m_reason);
-        break;
-    default:
-        m_result = -1;
-        break;
+    case Convert: m_result = runConverter(job, &m_reason); break;
+    default: m_result = -1; break;
     }
 }
 
@@ -186,9 +182,8 @@ int JobQueue::runConverter(const Job& job, std::string* reason) {
     posix_spawnattr_setflags(&attributes,
                              POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
-    std::vector<std::string> args = {m_converter, "-i",  job.type,  "-o",
-                                      "STL",       "-m",  block,     job.text,
-                                      job.output};
+    std::vector<std::string> args = {m_converter, "-i",  job.type, "-o",      "STL",
+                                     "-m",        block, job.text, job.output};
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);

@@ -107,10 +107,6 @@ QString orvaneString(int id) {
     return text ? QString::fromUtf8(text) : QString();
 }
 
-QString labelWithoutKeyTip(int id) {
-    return orvaneString(id).section(QLatin1Char('\n'), 0, 0);
-}
+QString labelWithoutKeyTip(int id) { return orvaneString(id).section(QLatin1Char('\n'), 0, 0); }
 
-QString keyTipOf(int id) {
-    return orvaneString(id).section(QLatin1Char('\n'), 1, 1).toUpper();
-}
+QString keyTipOf(int id) { return orvaneString(id).section(QLatin1Char('\n'), 1, 1).toUpper(); }

@@ -7,8 +7,8 @@
 
 namespace str {
 constexpr int OleInitFailed = 100;
-constexpr int DoStop = 114;  // "中止": the Do button while a job runs
-constexpr int DoRun = 115;   // "実行"
+constexpr int DoStop = 114; // "中止": the Do button while a job runs
+constexpr int DoRun = 115;  // "実行"
 constexpr int ConfirmDeleteAll = 113;
 constexpr int ConfirmInitialise = 116;
 constexpr int StatusIdle = 57345;

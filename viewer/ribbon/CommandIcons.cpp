@@ -69,8 +69,8 @@ void arrowHead(QPainter& p, QPointF tip, QPointF direction, double size, const Q
 
 // An elliptic arc in the angles of QPainterPath (degrees, counter-clockwise
 // on the screen) with an arrowhead at its end.
-void arcArrow(QPainter& p, const QRectF& ellipse, double startDeg, double sweepDeg,
-              const QColor& c, double width = 2.4, double head = 6.0) {
+void arcArrow(QPainter& p, const QRectF& ellipse, double startDeg, double sweepDeg, const QColor& c,
+              double width = 2.4, double head = 6.0) {
     QPainterPath path;
     path.arcMoveTo(ellipse, startDeg);
     path.arcTo(ellipse, startDeg, sweepDeg);
@@ -98,8 +98,11 @@ void straightArrow(QPainter& p, QPointF from, QPointF to, const QColor& c, doubl
 
 void page(QPainter& p, const Colours& c, QRectF r = {6, 2, 20, 28}) {
     const double fold = r.width() * 0.3;
-    QPolygonF outline{r.topLeft(), {r.right() - fold, r.top()}, {r.right(), r.top() + fold},
-                      r.bottomRight(), r.bottomLeft()};
+    QPolygonF outline{r.topLeft(),
+                      {r.right() - fold, r.top()},
+                      {r.right(), r.top() + fold},
+                      r.bottomRight(),
+                      r.bottomLeft()};
     p.setPen(stroke(c.ink, 1.5));
     p.setBrush(c.paper);
     p.drawPolygon(outline);
@@ -112,7 +115,8 @@ void page(QPainter& p, const Colours& c, QRectF r = {6, 2, 20, 28}) {
 void textLines(QPainter& p, const Colours& c, double x0, double x1, double y0, int count,
                double gap = 4.0) {
     p.setPen(stroke(c.steel, 1.5));
-    for (int i = 0; i < count; ++i) p.drawLine(QPointF(x0, y0 + i * gap), QPointF(x1, y0 + i * gap));
+    for (int i = 0; i < count; ++i)
+        p.drawLine(QPointF(x0, y0 + i * gap), QPointF(x1, y0 + i * gap));
 }
 
 void magnifier(QPainter& p, const Colours& c, QPointF centre, double radius) {
@@ -379,7 +383,10 @@ void drawTurn(QPainter& p, const Colours& c, int which) {
     case cmd::TurnRight: p.drawLine(QPointF(16, 2), QPointF(16, 30)); break;
     case cmd::TurnForward:
     case cmd::TurnBackward: p.drawLine(QPointF(2, 16), QPointF(30, 16)); break;
-    default: p.setPen(Qt::NoPen); p.setBrush(c.steel); p.drawEllipse(QPointF(16, 16), 2.5, 2.5);
+    default:
+        p.setPen(Qt::NoPen);
+        p.setBrush(c.steel);
+        p.drawEllipse(QPointF(16, 16), 2.5, 2.5);
     }
     const QRectF flat(2, 9, 28, 14), tall(9, 2, 14, 28), round(4, 4, 24, 24);
     switch (which) {
@@ -395,7 +402,8 @@ void drawTurn(QPainter& p, const Colours& c, int which) {
 void drawPointer(QPainter& p, const Colours& c) {
     p.setPen(stroke(c.ink, 1.6));
     p.setBrush(c.paper);
-    p.drawPolygon(QPolygonF{{9, 3}, {9, 26}, {14.5, 21}, {18.5, 29.5}, {22, 28}, {18, 19.5}, {25, 19.5}});
+    p.drawPolygon(
+        QPolygonF{{9, 3}, {9, 26}, {14.5, 21}, {18.5, 29.5}, {22, 28}, {18, 19.5}, {25, 19.5}});
 }
 
 void drawOrbit(QPainter& p, const Colours& c) {

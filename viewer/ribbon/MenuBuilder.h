@@ -11,5 +11,4 @@ class CommandActions;
 class QMenu;
 class QWidget;
 
-QMenu* buildMenu(std::span<const MenuEntry> entries, CommandActions& actions,
-                 QWidget* parent);
+QMenu* buildMenu(std::span<const MenuEntry> entries, CommandActions& actions, QWidget* parent);

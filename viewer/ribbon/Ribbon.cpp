@@ -65,8 +65,9 @@ QString mnemonicOf(const QString& title) {
 
 QString tipWithKeys(const QString& label, const QAction* action) {
     const QKeySequence key = action->shortcut();
-    return key.isEmpty() ? label
-                         : QStringLiteral("%1 (%2)").arg(label, key.toString(QKeySequence::NativeText));
+    return key.isEmpty()
+               ? label
+               : QStringLiteral("%1 (%2)").arg(label, key.toString(QKeySequence::NativeText));
 }
 
 // Keeps a button in line with its command action: enabled state, check
@@ -138,7 +139,8 @@ QLabel* heading(const QString& text, QWidget* parent) {
     // A heading is a disabled entry of its menu, yet it reads as plain text.
     QPalette palette = label->palette();
     for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-        palette.setColor(group, QPalette::Window, palette.color(QPalette::Active, QPalette::Midlight));
+        palette.setColor(group, QPalette::Window,
+                         palette.color(QPalette::Active, QPalette::Midlight));
         palette.setColor(group, QPalette::WindowText,
                          palette.color(QPalette::Active, QPalette::WindowText));
     }
@@ -154,12 +156,12 @@ QLabel* heading(const QString& text, QWidget* parent) {
 namespace {
 
 struct KeyTip {
-    QString letter;                // from the layout data
-    QString text;                  // as shown: the letter, numbered when it repeats
-    QPointer<QWidget> anchor;      // where the badge sits
-    QRect anchorRect;              // in anchor's coordinates
+    QString letter;           // from the layout data
+    QString text;             // as shown: the letter, numbered when it repeats
+    QPointer<QWidget> anchor; // where the badge sits
+    QRect anchorRect;         // in anchor's coordinates
     std::function<void()> activate;
-    bool keepsOpen = false;        // a tab: its category's tips follow
+    bool keepsOpen = false; // a tab: its category's tips follow
     QPointer<QLabel> badge;
 };
 
@@ -205,9 +207,9 @@ struct Ribbon::Impl : QObject {
 void Ribbon::Impl::build() {
     // Menus and quick-access buttons show the same glyphs as the ribbon.
     for (int id : {cmd::FileNew, cmd::FileOpen, cmd::FileSave, cmd::FileSaveAs, cmd::FileImport,
-                   cmd::FileInitialise, cmd::FilePrint, cmd::FilePrintDirect,
-                   cmd::FilePrintPreview, cmd::FilePrintSetup, cmd::AppExit, cmd::Help,
-                   cmd::Undo, cmd::Redo, cmd::Fit, cmd::Refresh, cmd::Do})
+                   cmd::FileInitialise, cmd::FilePrint, cmd::FilePrintDirect, cmd::FilePrintPreview,
+                   cmd::FilePrintSetup, cmd::AppExit, cmd::Help, cmd::Undo, cmd::Redo, cmd::Fit,
+                   cmd::Refresh, cmd::Do})
         if (QAction* action = actions.action(id); action && action->icon().isNull())
             action->setIcon(commandIcon(id));
 
@@ -294,7 +296,8 @@ QWidget* Ribbon::Impl::buildCategory(const RibbonCategory& category, int index) 
     return page;
 }
 
-QWidget* Ribbon::Impl::buildPanel(const RibbonPanel& panel, std::vector<QAbstractButton*>& widgets) {
+QWidget* Ribbon::Impl::buildPanel(const RibbonPanel& panel,
+                                  std::vector<QAbstractButton*>& widgets) {
     const QString title = labelWithoutKeyTip(panel.titleString);
     auto* box = new QWidget;
     box->setObjectName(QStringLiteral("panel%1").arg(panel.titleString));
@@ -423,10 +426,10 @@ void Ribbon::Impl::fillRecent(const QStringList& files) {
         button->setToolTip(file);
         button->setAccessibleName(file);
         button->setObjectName(QStringLiteral("recent%1").arg(number));
-        button->setStyleSheet(QStringLiteral(
-            "QPushButton { text-align: left; padding: 4px 6px; border: none; }"
-            "QPushButton:hover, QPushButton:focus { background: palette(highlight);"
-            " color: palette(highlighted-text); }"));
+        button->setStyleSheet(
+            QStringLiteral("QPushButton { text-align: left; padding: 4px 6px; border: none; }"
+                           "QPushButton:hover, QPushButton:focus { background: palette(highlight);"
+                           " color: palette(highlighted-text); }"));
         QObject::connect(button, &QPushButton::clicked, &q, [this, file] {
             appMenu->close();
             emit q.recentFileChosen(file);
@@ -442,8 +445,9 @@ void Ribbon::Impl::buildStyleButton() {
     styleButton->setText(label);
     styleButton->setAccessibleName(label);
     styleButton->setAccessibleDescription(orvaneString(288));
-    styleButton->setToolTip(QStringLiteral("<b>%1</b><br>%2").arg(orvaneString(287).toHtmlEscaped(),
-                                                                   orvaneString(288).toHtmlEscaped()));
+    styleButton->setToolTip(
+        QStringLiteral("<b>%1</b><br>%2")
+            .arg(orvaneString(287).toHtmlEscaped(), orvaneString(288).toHtmlEscaped()));
     styleButton->setIcon(glyphIcon(Glyph::Palette));
     styleButton->setIconSize(QSize(kSmallIcon, kSmallIcon));
     styleButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -490,13 +494,16 @@ void Ribbon::Impl::collectTips() {
     QTabBar* bar = tabs->tabBar();
     for (int i = 0; i < bar->count(); ++i) {
         if (i == tabs->currentIndex()) continue;
-        const QString letter = mnemonicOf(orvaneString(categories[static_cast<size_t>(i)].titleString));
-        add(letter, bar, bar->tabRect(i), [this, i] { tabs->setCurrentIndex(i); }, true);
+        const QString letter =
+            mnemonicOf(orvaneString(categories[static_cast<size_t>(i)].titleString));
+        add(
+            letter, bar, bar->tabRect(i), [this, i] { tabs->setCurrentIndex(i); }, true);
     }
     // ...the quick-access buttons by number...
     for (size_t i = 0; i < quickAccess.size(); ++i) {
         QToolButton* button = quickAccess[i];
-        add(QString::number(i + 1), button, button->rect(), [button] { button->click(); }, false);
+        add(
+            QString::number(i + 1), button, button->rect(), [button] { button->click(); }, false);
     }
     // ...and the elements of the category shown.
     const int current = tabs->currentIndex();
@@ -507,7 +514,8 @@ void Ribbon::Impl::collectTips() {
             for (size_t e = 0; e < panelElements.size(); ++e) {
                 QAbstractButton* widget = elements[static_cast<size_t>(current)][p][e];
                 if (!widget || !panelElements[e].labelString) continue;
-                add(keyTipOf(panelElements[e].labelString), widget, widget->rect(),
+                add(
+                    keyTipOf(panelElements[e].labelString), widget, widget->rect(),
                     [widget] { widget->click(); }, false);
             }
         }
@@ -518,8 +526,8 @@ void Ribbon::Impl::collectTips() {
     for (const KeyTip& tip : tips) ++uses[tip.letter];
     std::map<QString, int> seen;
     for (KeyTip& tip : tips)
-        tip.text = uses[tip.letter] > 1 ? tip.letter + QString::number(++seen[tip.letter])
-                                        : tip.letter;
+        tip.text =
+            uses[tip.letter] > 1 ? tip.letter + QString::number(++seen[tip.letter]) : tip.letter;
 }
 
 void Ribbon::Impl::showTips() {
@@ -639,7 +647,8 @@ bool Ribbon::Impl::eventFilter(QObject* watched, QEvent* event) {
     if (type == QEvent::KeyPress) {
         altArmed = key->key() == Qt::Key_Alt && !key->isAutoRepeat() && others == Qt::NoModifier;
     } else if (type == QEvent::KeyRelease && key->key() == Qt::Key_Alt) {
-        const bool show = altArmed && others == Qt::NoModifier && !QApplication::activePopupWidget();
+        const bool show =
+            altArmed && others == Qt::NoModifier && !QApplication::activePopupWidget();
         altArmed = false;
         if (show) {
             showTips();

@@ -35,13 +35,17 @@ const Rule kRules[] = {
     {"files wait for the command list",
      {cmd::FileOpen, cmd::FileSave, cmd::FileSaveAs, cmd::FileImport, cmd::FileInitialise},
      [](const CommandState& s) { return s.status < 1000; }},
-    {"new also waits for the plug-ins", {cmd::FileNew},
+    {"new also waits for the plug-ins",
+     {cmd::FileNew},
      [](const CommandState& s) { return s.status != 5 && s.status < 1000; }},
-    {"do waits for the plug-ins and the list", {cmd::Do},
+    {"do waits for the plug-ins and the list",
+     {cmd::Do},
      [](const CommandState& s) { return s.status != 5 && s.status < 1000; }},
-    {"undo only when idle with a step", {cmd::Undo},
+    {"undo only when idle with a step",
+     {cmd::Undo},
      [](const CommandState& s) { return s.status == 0 && s.undoAvailable; }},
-    {"redo only when idle with a step", {cmd::Redo},
+    {"redo only when idle with a step",
+     {cmd::Redo},
      [](const CommandState& s) { return s.status == 0 && s.redoAvailable; }},
     {"settings lists only when idle",
      {cmd::ListInputFiles, cmd::ListInitialShapes, cmd::ListInitialPaths, cmd::ListParts,
@@ -52,10 +56,11 @@ const Rule kRules[] = {
      [](const CommandState& s) { return s.status == 1 || s.status == 2; }},
     {"views, toggles and filters always",
      {cmd::ShowCutter, cmd::ShowHolder, cmd::ShowSpindle, cmd::ShowOrigin, cmd::ViewTop,
-      cmd::ViewToolAxis, cmd::TurnLeft, cmd::TurnClockwiseKey2, cmd::FilterColour,
-      cmd::MouseZoom, cmd::Fit, cmd::Refresh, cmd::SplitView, cmd::ShowStatusBar, 216},
+      cmd::ViewToolAxis, cmd::TurnLeft, cmd::TurnClockwiseKey2, cmd::FilterColour, cmd::MouseZoom,
+      cmd::Fit, cmd::Refresh, cmd::SplitView, cmd::ShowStatusBar, 216},
      [](const CommandState&) { return true; }},
-    {"nothing to copy, cut or paste", {cmd::EditCopy, cmd::EditCut, cmd::EditPaste},
+    {"nothing to copy, cut or paste",
+     {cmd::EditCopy, cmd::EditCut, cmd::EditPaste},
      [](const CommandState&) { return false; }},
 };
 
@@ -68,9 +73,9 @@ TEST(CommandRules, EveryRuleHoldsInEveryStatus) {
                 for (bool undo : {false, true})
                     for (bool redo : {false, true}) {
                         const CommandState state = withStatus(s, undo, redo);
-                        SCOPED_TRACE(testing::Message() << rule.name << ": command " << command
-                                                        << ", status " << s << ", undo " << undo
-                                                        << ", redo " << redo);
+                        SCOPED_TRACE(testing::Message()
+                                     << rule.name << ": command " << command << ", status " << s
+                                     << ", undo " << undo << ", redo " << redo);
                         EXPECT_EQ(commandEnabled(command, state), rule.expected(state));
                     }
 }
@@ -93,10 +98,18 @@ TEST(CommandRules, CheckMarksShowTheFlagsFiltersModesAndStyle) {
     const struct {
         int command, checked;
     } cases[] = {
-        {cmd::ShowCutter, 0},    {cmd::ShowSpindle, 1},   {cmd::FilterColour, 1},
-        {cmd::FilterSpindle, 0}, {cmd::FilterShapes, 1},  {cmd::MouseZoom, 1},
-        {cmd::MouseSelect, 0},   {cmd::ShowOutput, 0},    {cmd::ShowFileView, 1},
-        {212, 1},                {216, 0},                {cmd::Fit, -1},
+        {cmd::ShowCutter, 0},
+        {cmd::ShowSpindle, 1},
+        {cmd::FilterColour, 1},
+        {cmd::FilterSpindle, 0},
+        {cmd::FilterShapes, 1},
+        {cmd::MouseZoom, 1},
+        {cmd::MouseSelect, 0},
+        {cmd::ShowOutput, 0},
+        {cmd::ShowFileView, 1},
+        {212, 1},
+        {216, 0},
+        {cmd::Fit, -1},
         {cmd::Undo, -1},
     };
     for (const auto& c : cases) EXPECT_EQ(commandChecked(c.command, state), c.checked) << c.command;
@@ -147,7 +160,8 @@ TEST(CommandLayout, RowsAreUniqueAndKeysParseWithoutClashes) {
     std::map<QString, int> keys;
     for (const CommandRow& row : commandTable()) {
         EXPECT_TRUE(ids.insert(row.id).second) << "two rows for " << row.id;
-        EXPECT_TRUE(row.labelString ? !orvaneString(row.labelString).isEmpty() : row.text != nullptr)
+        EXPECT_TRUE(row.labelString ? !orvaneString(row.labelString).isEmpty()
+                                    : row.text != nullptr)
             << row.id;
         const QString text = QString::fromUtf8(row.keys);
         if (text.isEmpty()) continue;
@@ -162,15 +176,24 @@ TEST(CommandLayout, RowsAreUniqueAndKeysParseWithoutClashes) {
     const struct {
         const char* key;
         int command;
-    } known[] = {{"Ctrl+N", cmd::FileNew},       {"Ctrl+O", cmd::FileOpen},
-                 {"Ctrl+S", cmd::FileSave},      {"Ctrl+P", cmd::FilePrint},
-                 {"Ctrl+I", cmd::FileImport},    {"Ctrl+Z", cmd::Undo},
-                 {"Alt+Backspace", cmd::Undo},   {"Ctrl+Y", cmd::Redo},
-                 {"Ctrl+F", cmd::Fit},           {"Ctrl+R", cmd::Refresh},
-                 {"Return", cmd::Do},            {"Ctrl+Alt+T", cmd::ViewTop},
-                 {"Ctrl+Alt+O", cmd::ViewBottom}, {"Shift+Left", cmd::TurnLeftKey},
-                 {"Ctrl+Up", cmd::TurnClockwiseKey2}, {"Right", cmd::TraceNext},
-                 {"Space", cmd::TraceStop},      {"F1", cmd::HelpFinder},
+    } known[] = {{"Ctrl+N", cmd::FileNew},
+                 {"Ctrl+O", cmd::FileOpen},
+                 {"Ctrl+S", cmd::FileSave},
+                 {"Ctrl+P", cmd::FilePrint},
+                 {"Ctrl+I", cmd::FileImport},
+                 {"Ctrl+Z", cmd::Undo},
+                 {"Alt+Backspace", cmd::Undo},
+                 {"Ctrl+Y", cmd::Redo},
+                 {"Ctrl+F", cmd::Fit},
+                 {"Ctrl+R", cmd::Refresh},
+                 {"Return", cmd::Do},
+                 {"Ctrl+Alt+T", cmd::ViewTop},
+                 {"Ctrl+Alt+O", cmd::ViewBottom},
+                 {"Shift+Left", cmd::TurnLeftKey},
+                 {"Ctrl+Up", cmd::TurnClockwiseKey2},
+                 {"Right", cmd::TraceNext},
+                 {"Space", cmd::TraceStop},
+                 {"F1", cmd::HelpFinder},
                  {"Shift+F6", cmd::PrevPane}};
     for (const auto& k : known) {
         const QString key = QKeySequence(QString::fromLatin1(k.key)).toString();

@@ -96,7 +96,8 @@ private slots:
         QCOMPARE(countClass(dqCClassStl), 2);
         // The scene file was not merged: the title it stores did not return.
         QCOMPARE(QString::fromUtf8(feGetTitle()), QStringLiteral("changed"));
-        QCOMPARE(frame().recentFiles().first(), QFileInfo(sample("workpiece.stl")).absoluteFilePath());
+        QCOMPARE(frame().recentFiles().first(),
+                 QFileInfo(sample("workpiece.stl")).absoluteFilePath());
         QCOMPARE(frame().recentFiles().at(1), QFileInfo(sample("vise.stl")).absoluteFilePath());
     }
 
@@ -199,7 +200,7 @@ private slots:
     void settingsListsSetTheirStatusAndGiveItBack() {
         startEmpty();
         const int lists[] = {cmd::ListInputFiles, cmd::ListInitialShapes, cmd::ListInitialPaths,
-                             cmd::ListParts, cmd::ListTrace, cmd::ListOther};
+                             cmd::ListParts,      cmd::ListTrace,         cmd::ListOther};
         for (int list : lists) {
             QVERIFY(frame().runCommand(list));
             QCOMPARE(feGetStatusType(), 0);

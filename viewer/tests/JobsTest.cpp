@@ -8,11 +8,11 @@
 #include "resources/StringTable.h"
 
 #include <CMapping.h>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QStatusBar>
-#include <QElapsedTimer>
 #include <cerrno>
 #include <csignal>
 #include <fendal.h>
@@ -57,7 +57,8 @@ class JobsTest : public QObject {
     // A converter that writes its process id and then does what body says.
     QString fakeConverter(const char* name, const QByteArray& body) {
         const QString path = m_dir.filePath(QString::fromLatin1(name));
-        writeFile(path, "#!/bin/sh\necho $$ > \"" + QFile::encodeName(path) + ".pid\"\n" + body + "\n");
+        writeFile(path,
+                  "#!/bin/sh\necho $$ > \"" + QFile::encodeName(path) + ".pid\"\n" + body + "\n");
         QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner);
         return path;
     }
@@ -110,10 +111,12 @@ private slots:
         QCOMPARE(frame().jobs().count(), 1);
         QCOMPARE(frame().statusText(), QStringLiteral("  0.0%   "));
         bool blockSeen = false;
-        QVERIFY(QTest::qWaitFor([&] {
-            blockSeen = blockSeen || QFile::exists(blockFile());
-            return frame().jobs().count() == 0;
-        }, 60000));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                blockSeen = blockSeen || QFile::exists(blockFile());
+                return frame().jobs().count() == 0;
+            },
+            60000));
         QVERIFY(!blockSeen);
         QCOMPARE(countClass(dqCClassStl), models + 1);
         QCOMPARE(frame().statusText(), orvaneString(str::StatusIdle));
@@ -122,7 +125,8 @@ private slots:
 
     void anOddFileNameConvertsAndLoads() {
         const int models = countClass(dqCClassStl);
-        const QString ply = input(QStringLiteral("-o \"q\" 'x' $(id) 日本語 model.ply"), smallPly());
+        const QString ply =
+            input(QStringLiteral("-o \"q\" 'x' $(id) 日本語 model.ply"), smallPly());
         QVERIFY(frame().document().openDocument(ply));
         QVERIFY(waitForJobs());
         QCOMPARE(countClass(dqCClassStl), models + 1);
@@ -136,7 +140,8 @@ private slots:
         QTest::newRow("exit code") << QByteArray("echo 'load error' >&2; exit 3")
                                    << QStringLiteral("終了コード 3 で終わりました: load error");
         QTest::newRow("signal") << QByteArray("kill -SEGV $$") << QStringLiteral("シグナル 11");
-        QTest::newRow("no triangles") << QByteArray("exit 0") << QStringLiteral("三角形がありません");
+        QTest::newRow("no triangles")
+            << QByteArray("exit 0") << QStringLiteral("三角形がありません");
     }
     void aFailingConverterIsReportedAndChangesNothing() {
         QFETCH(QByteArray, body);
@@ -150,8 +155,8 @@ private slots:
         QVERIFY(waitForJobs());
         const QStringList added = frame().outputLines().mid(lines);
         QCOMPARE(added.size(), 1);
-        QVERIFY2(added.first().startsWith(QStringLiteral("エラー")) && added.first().contains(ply) &&
-                     added.first().contains(reason),
+        QVERIFY2(added.first().startsWith(QStringLiteral("エラー")) &&
+                     added.first().contains(ply) && added.first().contains(reason),
                  qPrintable(added.first()));
         QVERIFY(frame().statusText().contains(reason));
         QCOMPARE(countClass(dqCClassStl), models);
@@ -163,7 +168,8 @@ private slots:
         frame().jobs().setConverterPath(QFile::encodeName(converter).toStdString());
         const int models = countClass(dqCClassStl);
         QVERIFY(frame().document().openDocument(input(QStringLiteral("hang.ply"), smallPly())));
-        QVERIFY(QTest::qWaitFor([&] { return pidOf(converter) > 0 && QFile::exists(blockFile()); }));
+        QVERIFY(
+            QTest::qWaitFor([&] { return pidOf(converter) > 0 && QFile::exists(blockFile()); }));
         const pid_t child = pidOf(converter);
         CMapping block; // the converter's view of the block
         QVERIFY(block.Open(("Orvan" + std::to_string(getpid())).c_str()));
@@ -231,7 +237,8 @@ private slots:
         // The timer looks every half second: a load that outlasts two looks
         // must have moved the bar.
         if (loadMs > 1200) {
-            QVERIFY2(seen.size() >= 2, qPrintable(QStringLiteral("bar values: %1").arg(seen.size())));
+            QVERIFY2(seen.size() >= 2,
+                     qPrintable(QStringLiteral("bar values: %1").arg(seen.size())));
             QVERIFY(seen.last() > seen.first());
         }
         QApplication::setActiveWindow(&frame());

@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
         feSetSpindleFlag(!spindle);
         feSetTitle("kept between runs");
         dqSetIntListElem(dqGetParamTag(36), 2, 7); // trace steps per tick
-        dqSetMark(); // as a command would close its step
+        dqSetMark();                               // as a command would close its step
         frame().document().openDocument(sample("pocket.nc"));
         waitForJobs();
         expect(countClass(dqCClassClPath) == 1, "a program loads");

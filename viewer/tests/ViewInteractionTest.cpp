@@ -37,7 +37,8 @@ int changedPixels(const QImage& img, const QImage& ref) {
         for (int x = 0; x < img.width(); ++x) {
             const QColor a = img.pixelColor(x, y), b = ref.pixelColor(x, y);
             if (std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
-                    std::abs(a.blue() - b.blue()) > 24)
+                    std::abs(a.blue() - b.blue()) >
+                24)
                 ++n;
         }
     return n;
@@ -55,9 +56,8 @@ int colourCount(const QImage& img) {
 // in a few steps, as a hand would make them.
 void drag(Qt::MouseButton button, Qt::KeyboardModifiers mods, QPoint from, QPoint to) {
     auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButtons held) {
-        QMouseEvent event(type, at, view().mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton
-                                                                                    : button,
-                          held, mods);
+        QMouseEvent event(type, at, view().mapToGlobal(at),
+                          type == QEvent::MouseMove ? Qt::NoButton : button, held, mods);
         QApplication::sendEvent(&view(), &event);
     };
     send(QEvent::MouseButtonPress, from, button);
@@ -160,7 +160,8 @@ private slots:
         settle();
         QCOMPARE(dqGetSelectType(model, nullptr), 4u);
         const QImage after = viewImage();
-        QVERIFY2(changedPixels(after, before) > 1000, "the selected model is drawn in another colour");
+        QVERIFY2(changedPixels(after, before) > 1000,
+                 "the selected model is drawn in another colour");
         // Refresh drops the uncommitted selection and brings back the base
         // pick filters.
         frame().runCommand(cmd::Refresh);
@@ -265,7 +266,8 @@ private slots:
         QTest::mouseClick(&view(), Qt::LeftButton, {}, centre());
         feGetToolPos(after);
         QVERIFY2(std::abs(after[0] - before[0]) + std::abs(after[1] - before[1]) +
-                         std::abs(after[2] - before[2]) > 1e-6,
+                         std::abs(after[2] - before[2]) >
+                     1e-6,
                  "the tool moved to the picked point");
         QVERIFY(frame().statusText().startsWith(QStringLiteral("About X=")));
         QCOMPARE(feGetViewCommandType(), feCmdViewChecks);
@@ -387,7 +389,8 @@ private slots:
         // The others start as right, front and top views: all different.
         for (int i = 1; i < 4; ++i)
             for (int j = i + 1; j < 4; ++j)
-                QVERIFY2(changedPixels(frames[i], frames[j]) > 1000, "the views look from other sides");
+                QVERIFY2(changedPixels(frames[i], frames[j]) > 1000,
+                         "the views look from other sides");
         QVERIFY(frame().grab().save(shotPath(QStringLiteral("main-window-split.png"))));
         frame().runCommand(cmd::SplitView);
         QCOMPARE(frame().views().size(), 1);

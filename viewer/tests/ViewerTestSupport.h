@@ -138,5 +138,5 @@ template <typename Test> int runViewerTest(int argc, char** argv) {
 
 } // namespace viewer_test
 
-#define ORVANE_VIEWER_TEST_MAIN(Test)                                                          \
+#define ORVANE_VIEWER_TEST_MAIN(Test)                                                              \
     int main(int argc, char** argv) { return viewer_test::runViewerTest<Test>(argc, argv); }

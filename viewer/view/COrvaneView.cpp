@@ -8,6 +8,7 @@
 #include "StandardViews.h"
 #include "ViewOverlay.h"
 
+#include <GL/gl.h>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QOpenGLContext>
@@ -15,7 +16,6 @@
 #include <QOpenGLFunctions>
 #include <QPainter>
 #include <QPrinter>
-#include <GL/gl.h>
 #include <fendal.h>
 
 // [SECTION] Context scope ----------------------------------------------------
@@ -91,9 +91,7 @@ void COrvaneView::loadOrientation() {
     glLoadMatrixd(orientation());
 }
 
-void COrvaneView::storeOrientation() {
-    glGetDoublev(GL_MODELVIEW_MATRIX, orientation());
-}
+void COrvaneView::storeOrientation() { glGetDoublev(GL_MODELVIEW_MATRIX, orientation()); }
 
 void COrvaneView::initializeGL() {
     const QSurfaceFormat format = context()->format();
@@ -194,7 +192,8 @@ void COrvaneView::runChecks() {
             QOpenGLFramebufferObjectFormat format;
             format.setAttachment(QOpenGLFramebufferObject::CombinedDepthStencil);
             format.setInternalTextureFormat(GL_RGBA8);
-            m_checkBuffer = std::make_unique<QOpenGLFramebufferObject>(int(side), int(side), format);
+            m_checkBuffer =
+                std::make_unique<QOpenGLFramebufferObject>(int(side), int(side), format);
         }
         m_checkBuffer->bind();
         glViewport(0, 0, int(side), int(side));
@@ -320,8 +319,7 @@ void COrvaneView::mousePressEvent(QMouseEvent* event) {
         m_cursorMode = (held & Qt::LeftButton) ? 3 : 0;
         m_paintState = RubberBand;
         break;
-    default:
-        return;
+    default: return;
     }
     refreshCursor();
 }
@@ -340,8 +338,8 @@ void COrvaneView::leftUp(Qt::KeyboardModifiers mods) {
     double point[3] = {0, 0, 0};
     auto pick = [&](int type) {
         CurrentContext scope{*this};
-        return scope && fePickFigure(type, m_anchor.x(), m_anchor.y(), m_current.x(),
-                                     m_current.y(), w, -h, m_windowCentre, m_viewSize, point);
+        return scope && fePickFigure(type, m_anchor.x(), m_anchor.y(), m_current.x(), m_current.y(),
+                                     w, -h, m_windowCentre, m_viewSize, point);
     };
     if (mods & Qt::ShiftModifier) {
         if (pick(2)) pointPickStatus(point);
@@ -423,8 +421,7 @@ void COrvaneView::mouseReleaseEvent(QMouseEvent* event) {
                 m_frame.showViewContextMenu(event->globalPosition().toPoint());
         }
         break;
-    default:
-        return;
+    default: return;
     }
     m_cursorMode = 0;
     refreshCursor();
@@ -451,8 +448,7 @@ void COrvaneView::mouseMoveEvent(QMouseEvent* event) {
     if (!pan && !turn) return;
     if (CurrentContext scope{*this}) {
         if (pan)
-            fePickViewTranslation(previous.x(), previous.y(), point.x(), point.y(),
-                                  m_windowCentre);
+            fePickViewTranslation(previous.x(), previous.y(), point.x(), point.y(), m_windowCentre);
         else
             fePickViewRotation(previous.x(), previous.y(), point.x(), point.y());
     }
@@ -494,9 +490,7 @@ void COrvaneView::traceCommand(int commandId) {
     const int st = feGetStatusType();
     if (!status::tracing(st)) return;
     switch (commandId) {
-    case cmd::TraceNext:
-        traceStep();
-        break;
+    case cmd::TraceNext: traceStep(); break;
     case cmd::TraceBack:
         if (feGoCLBackTrace()) feSetStatusType(status::TraceStopped);
         showTraceStatus();

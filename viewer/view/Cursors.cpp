@@ -81,8 +81,7 @@ QCursor draw(int id) {
         path.moveTo(22, 16);
         path.lineTo(31, 16);
         break;
-    default:
-        return QCursor(Qt::ArrowCursor);
+    default: return QCursor(Qt::ArrowCursor);
     }
     stroke(p, path);
     p.end();
@@ -101,14 +100,10 @@ QCursor cursorResource(int id) {
 QCursor viewCursor(int cursorMode, int mouseMode, int status) {
     const int mode = cursorMode != 0 ? cursorMode : mouseMode;
     switch (mode) {
-    case 1:
-        return cursorResource(kMove);
-    case 2:
-        return cursorResource(kRotate);
-    case 3:
-        return cursorResource(kZoom);
-    default:
-        break;
+    case 1: return cursorResource(kMove);
+    case 2: return cursorResource(kRotate);
+    case 3: return cursorResource(kZoom);
+    default: break;
     }
     if (status == 1 || status == 2) return cursorResource(kTrace);
     if (status == 3) return cursorResource(kPlace);

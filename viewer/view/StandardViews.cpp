@@ -12,7 +12,7 @@ struct Turn {
 
 struct StandardView {
     int command;
-    unsigned int base; // base orientation of feInitializeView
+    unsigned int base;  // base orientation of feInitializeView
     Turn first, second; // zero axes: no turn
 };
 

@@ -175,9 +175,9 @@ bool AssimpMeshIO::open(const QString& format, const QString& fileName, TriMesh&
     // The library runs in a child process: a file that makes it crash is
     // then a failed read, not a crashed converter. (Exceptions, out of
     // memory included, are caught in the child.)
-    return ReadInChild([&](TriMesh& mesh, int& maskOut, CallBackPos progress) {
-        return ReadScene(f, fileName, mesh, maskOut, progress);
-    }, m, mask, cb);
+    return ReadInChild([&](TriMesh& mesh, int& maskOut,
+                           CallBackPos progress) { return ReadScene(f, fileName, mesh, maskOut, progress); },
+                       m, mask, cb);
 }
 
 bool AssimpMeshIO::save(const QString&, const QString&, TriMesh&, int, const ParamSet&, CallBackPos, QObject*)

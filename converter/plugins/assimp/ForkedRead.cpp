@@ -1,8 +1,8 @@
 #include "ForkedRead.h"
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -138,8 +138,8 @@ bool ReadInChild(const MeshReader& read, TriMesh& m, int& mask, CallBackPos cb)
         std::size_t at = 0;
         while (at < pending.size() && !broken) {
             const char type = pending[at];
-            const std::size_t need = type == kVertex ? kVertexBytes
-                                     : type == kFace ? kFaceBytes
+            const std::size_t need = type == kVertex                       ? kVertexBytes
+                                     : type == kFace                       ? kFaceBytes
                                      : (type == kProgress || type == kEnd) ? 1 + sizeof(std::int32_t)
                                                                            : 0;
             if (need == 0 || ended) {

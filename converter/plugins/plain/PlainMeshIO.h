@@ -21,6 +21,6 @@ public:
     void GetExportMaskCapability(const QString& format, int& capability, int& defaultBits) const override;
     bool open(const QString& format, const QString& fileName, TriMesh& m, int& mask, const ParamSet& par,
               CallBackPos cb, QObject* parent) override;
-    bool save(const QString& format, const QString& fileName, TriMesh& m, int mask, const ParamSet& par,
-              CallBackPos cb, QObject* parent) override;
+    bool save(const QString& format, const QString& fileName, TriMesh& m, int mask, const ParamSet& par, CallBackPos cb,
+              QObject* parent) override;
 };

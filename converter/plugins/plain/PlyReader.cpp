@@ -38,9 +38,9 @@ bool ParseType(std::string_view word, ScalarType& t)
         ScalarType t;
     };
     static const Name names[] = {
-        {"char", "int8", ScalarType::Int8},       {"uchar", "uint8", ScalarType::UInt8},
-        {"short", "int16", ScalarType::Int16},    {"ushort", "uint16", ScalarType::UInt16},
-        {"int", "int32", ScalarType::Int32},      {"uint", "uint32", ScalarType::UInt32},
+        {"char", "int8", ScalarType::Int8},        {"uchar", "uint8", ScalarType::UInt8},
+        {"short", "int16", ScalarType::Int16},     {"ushort", "uint16", ScalarType::UInt16},
+        {"int", "int32", ScalarType::Int32},       {"uint", "uint32", ScalarType::UInt32},
         {"float", "float32", ScalarType::Float32}, {"double", "float64", ScalarType::Float64},
     };
     for (const Name& n : names)
@@ -185,12 +185,42 @@ public:
         switch (t) {
         case ScalarType::Int8: v = static_cast<std::int8_t>(b[0]); break;
         case ScalarType::UInt8: v = b[0]; break;
-        case ScalarType::Int16: { std::int16_t x; std::memcpy(&x, b, 2); v = x; break; }
-        case ScalarType::UInt16: { std::uint16_t x; std::memcpy(&x, b, 2); v = x; break; }
-        case ScalarType::Int32: { std::int32_t x; std::memcpy(&x, b, 4); v = x; break; }
-        case ScalarType::UInt32: { std::uint32_t x; std::memcpy(&x, b, 4); v = x; break; }
-        case ScalarType::Float32: { float x; std::memcpy(&x, b, 4); v = x; break; }
-        case ScalarType::Float64: { double x; std::memcpy(&x, b, 8); v = x; break; }
+        case ScalarType::Int16: {
+            std::int16_t x;
+            std::memcpy(&x, b, 2);
+            v = x;
+            break;
+        }
+        case ScalarType::UInt16: {
+            std::uint16_t x;
+            std::memcpy(&x, b, 2);
+            v = x;
+            break;
+        }
+        case ScalarType::Int32: {
+            std::int32_t x;
+            std::memcpy(&x, b, 4);
+            v = x;
+            break;
+        }
+        case ScalarType::UInt32: {
+            std::uint32_t x;
+            std::memcpy(&x, b, 4);
+            v = x;
+            break;
+        }
+        case ScalarType::Float32: {
+            float x;
+            std::memcpy(&x, b, 4);
+            v = x;
+            break;
+        }
+        case ScalarType::Float64: {
+            double x;
+            std::memcpy(&x, b, 8);
+            v = x;
+            break;
+        }
         }
         return std::isfinite(v);
     }
@@ -306,12 +336,18 @@ bool ReadPly(const char* data, std::size_t size, TriMesh& m, int& mask, CallBack
                         return fail();
                     if (isVertex) {
                         const int i = static_cast<int>(pi);
-                        if (i == px) v.p[0] = x;
-                        else if (i == py) v.p[1] = x;
-                        else if (i == pz) v.p[2] = x;
-                        else if (normals && i == nx) v.n[0] = x;
-                        else if (normals && i == ny) v.n[1] = x;
-                        else if (normals && i == nz) v.n[2] = x;
+                        if (i == px)
+                            v.p[0] = x;
+                        else if (i == py)
+                            v.p[1] = x;
+                        else if (i == pz)
+                            v.p[2] = x;
+                        else if (normals && i == nx)
+                            v.n[0] = x;
+                        else if (normals && i == ny)
+                            v.n[1] = x;
+                        else if (normals && i == nz)
+                            v.n[2] = x;
                     }
                     continue;
                 }

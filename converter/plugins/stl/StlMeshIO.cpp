@@ -28,8 +28,8 @@ bool StlMeshIO::open(const QString&, const QString&, TriMesh&, int&, const Param
     return false;
 }
 
-bool StlMeshIO::save(const QString& format, const QString& fileName, TriMesh& m, int, const ParamSet&,
-                     CallBackPos cb, QObject*)
+bool StlMeshIO::save(const QString& format, const QString& fileName, TriMesh& m, int, const ParamSet&, CallBackPos cb,
+                     QObject*)
 {
     if (format.toLower() != "stl")
         return false;

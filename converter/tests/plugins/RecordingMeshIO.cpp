@@ -56,11 +56,11 @@ void RecordingMeshIO::GetExportMaskCapability(const QString& format, int& capabi
     capability = defaultBits = IoMask::VertCoord;
 }
 
-bool RecordingMeshIO::open(const QString& format, const QString& fileName, TriMesh& m, int& mask,
-                           const ParamSet& par, CallBackPos cb, QObject* parent)
+bool RecordingMeshIO::open(const QString& format, const QString& fileName, TriMesh& m, int& mask, const ParamSet& par,
+                           CallBackPos cb, QObject* parent)
 {
-    std::fprintf(stderr, "open %s preOpen=%d parent=%d\n", format.toUtf8().constData(),
-                 par.value("preOpen").toInt(), parent != nullptr);
+    std::fprintf(stderr, "open %s preOpen=%d parent=%d\n", format.toUtf8().constData(), par.value("preOpen").toInt(),
+                 parent != nullptr);
     QFile f(fileName);
     if (!f.open(QIODevice::ReadOnly))
         return false;

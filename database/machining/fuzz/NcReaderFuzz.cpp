@@ -44,7 +44,10 @@ void exerciseTrace(const ClBuffer& buffer, const std::uint8_t* data, std::size_t
         switch (data[i] % 4) {
         case 0: stepBy(buffer, cursor, n); break;
         case 1: jumpToRate(buffer, cursor, n / 100.0); break;
-        case 2: cursor.base = cursor.current; cursor.basePose = cursor.currentPose; break;
+        case 2:
+            cursor.base = cursor.current;
+            cursor.basePose = cursor.currentPose;
+            break;
         default: stepBy(buffer, cursor, -n); break;
         }
         if (cursor.current > buffer.total() && cursor.current != kClFirstRecord)
@@ -72,14 +75,17 @@ void compareScanners(const char* text, std::size_t size) {
             ScanStatus s1 = scan::scanWord<true>(text + at, length, p1, res, a);
             ScanStatus s2 = scan::scanWord<false>(text + at, length, p2, res, b);
             ScanStatus s3 = scan::scanWord<true, true>(padded, length, p3, res, c);
-            ScanStatus s4 = terminated ? scan::scanWord<true, true, true>(padded, length, p4, res, d) : s2;
-            if (s1 != s2 || s3 != s2 || s4 != s2) crash("scanner status differs from the reference");
+            ScanStatus s4 =
+                terminated ? scan::scanWord<true, true, true>(padded, length, p4, res, d) : s2;
+            if (s1 != s2 || s3 != s2 || s4 != s2)
+                crash("scanner status differs from the reference");
             if (s1 != kScanWord) break;
             if (p1 != p2 || a.address != b.address || a.raw != b.raw || a.counts != b.counts)
                 crash("scanner word differs from the reference");
             if (p3 != p2 || c.address != b.address || c.raw != b.raw || c.counts != b.counts)
                 crash("padded scanner word differs from the reference");
-            if (terminated && (p4 != p2 || d.address != b.address || d.raw != b.raw || d.counts != b.counts))
+            if (terminated &&
+                (p4 != p2 || d.address != b.address || d.raw != b.raw || d.counts != b.counts))
                 crash("terminated scanner word differs from the reference");
         }
         at += length;
@@ -96,7 +102,8 @@ void compareWithTwoThreads(const std::uint8_t* data, std::size_t size, const ClB
     }
     const double start[6] = {0, 0, 100, 0, 0, 0};
     double progress = 0;
-    ClBufferBlock two = readNcStream(f, size, Resolutions(), start, &progress, NcReadPlan::TwoThreads);
+    ClBufferBlock two =
+        readNcStream(f, size, Resolutions(), start, &progress, NcReadPlan::TwoThreads);
     std::fclose(f);
     if ((one.data == nullptr) != (two.data == nullptr) || one.size != two.size ||
         (one.data && std::memcmp(one.data, two.data, one.size) != 0))
@@ -114,8 +121,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (f) {
         const double start[6] = {0, 0, 100, 0, 0, 0};
         double progress = 0;
-        ClBufferBlock block = size ? readNcStream(f, size, Resolutions(), start, &progress)
-                                   : ClBufferBlock();
+        ClBufferBlock block =
+            size ? readNcStream(f, size, Resolutions(), start, &progress) : ClBufferBlock();
         std::fclose(f);
         compareWithTwoThreads(data, size, block, progress);
         if (block.data) {

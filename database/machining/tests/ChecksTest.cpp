@@ -65,9 +65,10 @@ unsigned blockBetween(double x0, double x1, double y0, double y1, double z0, dou
 // model: a triangle buffer big enough to be swept in runs.
 unsigned wavySurface(double x0, double y0, double side, int cells, double z) {
     const std::string name = testing::TempDir() + "checks-surface.stl";
-    const bool written = orvane_testing::writeHeightFieldStl(
-        name, x0, y0, side, cells,
-        [z](double x, double y) { return z + 0.7 * std::sin(x * 0.9) * std::cos(y * 0.6); });
+    const bool written =
+        orvane_testing::writeHeightFieldStl(name, x0, y0, side, cells, [z](double x, double y) {
+            return z + 0.7 * std::sin(x * 0.9) * std::cos(y * 0.6);
+        });
     if (!written) return 0;
     const unsigned tag = dqCreateSTLFromFile(name.c_str(), nullptr);
     std::remove(name.c_str());
@@ -154,9 +155,9 @@ TEST_F(ChecksTest, WindowSizeIsBoundedForAnyPixelSize) {
         double r, p;
         unsigned n;
     } cases[] = {
-        {3, 0.01, 600},     {16, 0.5, 64},  {0.5, 1, 1},
-        {0, 0.01, 1},       {-1, 0.01, 1},  {3, 0, DQ::kMaxCheckWindow},
-        {3, -0.01, 1},      {3, NAN, 1},    {1e9, 0.01, DQ::kMaxCheckWindow},
+        {3, 0.01, 600},        {16, 0.5, 64}, {0.5, 1, 1},
+        {0, 0.01, 1},          {-1, 0.01, 1}, {3, 0, DQ::kMaxCheckWindow},
+        {3, -0.01, 1},         {3, NAN, 1},   {1e9, 0.01, DQ::kMaxCheckWindow},
         {3.000001, 0.01, 601},
     };
     for (const Case& c : cases) {
@@ -283,8 +284,7 @@ TEST_F(ChecksTest, HiddenModelsAndOtherFiguresAreNotPartOfTheModel) {
 TEST_F(ChecksTest, MountedModelMovesWithTheTool) {
     // A block mounted at level 0 rides with the tool: its placement is in
     // the tool frame, and it stays at the tip wherever the machine goes.
-    const unsigned block =
-        blockBetween(-10, 10, -10, 10, -kTipBelowGauge - 5, -kTipBelowGauge + 1);
+    const unsigned block = blockBetween(-10, 10, -10, 10, -kTipBelowGauge - 5, -kTipBelowGauge + 1);
     const unsigned mount = 0;
     dqAllocChild(block, 0, 0, dqCClassAxisMount, &mount);
     Move m = stay(100, 300);
@@ -418,7 +418,7 @@ TEST(ToolPartTest, ProfilesOfTheToolParts) {
     taper.taperEnd = 12;
     taper.axisDiameter = 8;
     p = DQ::shankPartProfile(taper, 0.1);
-    const double expect[][2] = {{0, 0}, {3.1, 0}, {3.1, 0}, {3.1, 4},
+    const double expect[][2] = {{0, 0},   {3.1, 0}, {3.1, 0}, {3.1, 4},
                                 {3.1, 4}, {4.1, 6}, {4.1, 6}, {4.1, 12}};
     ASSERT_EQ(p.count(), 8u);
     for (unsigned i = 0; i < 8; ++i) {
@@ -432,8 +432,8 @@ TEST(ToolPartTest, ProfilesOfTheToolParts) {
     // keeps the widest radius so far.
     const double holder[] = {5, 0, 10, 20, 15, 20, 12, 22, 15, 25};
     p = DQ::holderPartProfile(5, holder, 1, 1);
-    const double h[][2] = {{0, -1}, {0, -1}, {6, -1}, {6, -1}, {11, 19},
-                           {11, 19}, {16, 19}, {16, 19}, {16, 21}, {16, 21}, {16, 24}};
+    const double h[][2] = {{0, -1},  {0, -1},  {6, -1},  {6, -1},  {11, 19}, {11, 19},
+                           {16, 19}, {16, 19}, {16, 21}, {16, 21}, {16, 24}};
     ASSERT_EQ(p.count(), 11u);
     for (unsigned i = 0; i < 11; ++i) {
         EXPECT_NEAR(p.point(i)[0], h[i][0], 1e-12) << i;

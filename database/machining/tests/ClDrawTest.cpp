@@ -35,7 +35,8 @@ enum class Pass { Path, Rapid, EndPoint, Marker, Other };
 
 Pass passOf(const Vtx& v) {
     auto is = [&](float r, float g, float b) {
-        return std::fabs(v.r - r) < 0.02f && std::fabs(v.g - g) < 0.02f && std::fabs(v.b - b) < 0.02f;
+        return std::fabs(v.r - r) < 0.02f && std::fabs(v.g - g) < 0.02f &&
+               std::fabs(v.b - b) < 0.02f;
     };
     if (is(0, 0, 1)) return Pass::Path;
     if (is(0.1f, 0.1f, 0.1f)) return Pass::Rapid;
@@ -137,7 +138,8 @@ protected:
 
     // A path with the switches given (entry, value) and shift type, with no
     // gauge offset unless asked: the cutter of the default scene has one.
-    unsigned path(const std::string& program, std::vector<std::pair<unsigned, unsigned>> switches = {},
+    unsigned path(const std::string& program,
+                  std::vector<std::pair<unsigned, unsigned>> switches = {},
                   unsigned shiftType = 1) {
         unsigned tag = load(program);
         EXPECT_NE(tag, 0u) << program;
@@ -218,38 +220,86 @@ TEST_F(ClDraw, ToolAxisVectorsHaveThePathsToolLength) {
 
 struct ArcCase {
     const char* what;
-    const char* program;    // a lead-in rapid, then the arc
-    unsigned segments;      // of the arc
-    double centre[3];       // of the circle, at the arc's start height
-    int u, v;               // in-plane axes 0 X, 1 Y, 2 Z
+    const char* program; // a lead-in rapid, then the arc
+    unsigned segments;   // of the arc
+    double centre[3];    // of the circle, at the arc's start height
+    int u, v;            // in-plane axes 0 X, 1 Y, 2 Z
     double radius;
-    double first[3];        // the vertex after the first segment
+    double first[3]; // the vertex after the first segment
     double last[3];
 };
 
 TEST_F(ClDraw, ArcsAreSplitBySweepInTheirPlaneAndSense) {
-    const double c9 = 10 * std::cos(kPi / 18), s9 = 10 * std::sin(kPi / 18); // 10 degrees
+    const double c9 = 10 * std::cos(kPi / 18), s9 = 10 * std::sin(kPi / 18);   // 10 degrees
     const double c45 = 10 * std::cos(kPi / 20), s45 = 10 * std::sin(kPi / 20); // 9 degrees
     const ArcCase cases[] = {
-        {"45 degrees in 5", "G90 G00 X10. Y0. Z0.\nG17 G03 X7.0710678 Y7.0710678 I-10. J0.\n", 5,
-         {0, 0, 0}, 0, 1, 10, {c45, s45, 0}, {7.0711, 7.0711, 0}},
-        {"95 degrees in 10", "G90 G00 X10. Y0. Z0.\nG03 X-.8715574 Y9.9619470 I-10.\n", 10,
-         {0, 0, 0}, 0, 1, 10, {10 * std::cos(0.95 * kPi / 18), 10 * std::sin(0.95 * kPi / 18), 0},
+        {"45 degrees in 5",
+         "G90 G00 X10. Y0. Z0.\nG17 G03 X7.0710678 Y7.0710678 I-10. J0.\n",
+         5,
+         {0, 0, 0},
+         0,
+         1,
+         10,
+         {c45, s45, 0},
+         {7.0711, 7.0711, 0}},
+        {"95 degrees in 10",
+         "G90 G00 X10. Y0. Z0.\nG03 X-.8715574 Y9.9619470 I-10.\n",
+         10,
+         {0, 0, 0},
+         0,
+         1,
+         10,
+         {10 * std::cos(0.95 * kPi / 18), 10 * std::sin(0.95 * kPi / 18), 0},
          {-0.8716, 9.9619, 0}},
-        {"clockwise quarter", "G90 G00 X10. Y0. Z0.\nG02 X0. Y-10. I-10.\n", 9, {0, 0, 0}, 0, 1, 10,
-         {c9, -s9, 0}, {0, -10, 0}},
-        {"its counter-clockwise complement", "G90 G00 X10. Y0. Z0.\nG03 X0. Y-10. I-10.\n", 27,
-         {0, 0, 0}, 0, 1, 10, {c9, s9, 0}, {0, -10, 0}},
+        {"clockwise quarter",
+         "G90 G00 X10. Y0. Z0.\nG02 X0. Y-10. I-10.\n",
+         9,
+         {0, 0, 0},
+         0,
+         1,
+         10,
+         {c9, -s9, 0},
+         {0, -10, 0}},
+        {"its counter-clockwise complement",
+         "G90 G00 X10. Y0. Z0.\nG03 X0. Y-10. I-10.\n",
+         27,
+         {0, 0, 0},
+         0,
+         1,
+         10,
+         {c9, s9, 0},
+         {0, -10, 0}},
         // ZX plane: u = Z, v = X, turning about +Y: from X = 10 towards -Z.
-        {"ZX plane", "G90 G00 X10. Y0. Z0.\nG18 G03 X0. Z-10. I-10.\n", 9, {0, 0, 0}, 2, 0, 10,
-         {c9, 0, -s9}, {0, 0, -10}},
+        {"ZX plane",
+         "G90 G00 X10. Y0. Z0.\nG18 G03 X0. Z-10. I-10.\n",
+         9,
+         {0, 0, 0},
+         2,
+         0,
+         10,
+         {c9, 0, -s9},
+         {0, 0, -10}},
         // YZ plane with a rise along X: a helix.
-        {"YZ helix", "G90 G00 X0. Y10. Z0.\nG19 G03 X4.5 Y0. Z10. J-10.\n", 9, {0, 0, 0}, 1, 2, 10,
-         {0.5, c9, s9}, {4.5, 0, 10}},
+        {"YZ helix",
+         "G90 G00 X0. Y10. Z0.\nG19 G03 X4.5 Y0. Z10. J-10.\n",
+         9,
+         {0, 0, 0},
+         1,
+         2,
+         10,
+         {0.5, c9, s9},
+         {4.5, 0, 10}},
         // The centre word is off by 0.01 from equidistant: it is moved onto
         // the bisector, so the arc still ends where the block says.
-        {"centre correction", "G90 G00 X10. Y0. Z0.\nG03 X0. Y10. I-10.01 J.01\n", 9, {0, 0, 0}, 0, 1,
-         10, {c9, s9, 0}, {0, 10, 0}},
+        {"centre correction",
+         "G90 G00 X10. Y0. Z0.\nG03 X0. Y10. I-10.01 J.01\n",
+         9,
+         {0, 0, 0},
+         0,
+         1,
+         10,
+         {c9, s9, 0},
+         {0, 10, 0}},
     };
     for (const ArcCase& k : cases) {
         SCOPED_TRACE(k.what);
@@ -319,15 +369,15 @@ TEST_F(ClDraw, RotaryMovesTakeTheShortWayInRotaryStepsForShiftTypes0And1) {
         double from, to;
         unsigned shiftType, segments;
     } cases[] = {
-        {0, 350, 1, 1},  {0, 340, 1, 2},  {0, 180, 1, 18}, {10, -350, 1, 1}, {0, 95, 0, 10},
-        {0, 350, 0, 1},  {0, 180, 2, 1},  {0, 180, 3, 1},  {0, 0, 1, 1},
+        {0, 350, 1, 1}, {0, 340, 1, 2}, {0, 180, 1, 18}, {10, -350, 1, 1}, {0, 95, 0, 10},
+        {0, 350, 0, 1}, {0, 180, 2, 1}, {0, 180, 3, 1},  {0, 0, 1, 1},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.from) + " -> " + std::to_string(k.to) + " shift " +
                      std::to_string(k.shiftType));
         dqCreateSession();
-        const std::string program = "G90 G00 X0. Y0. Z10. A" + std::to_string(k.from) + "\nG01 X10. A" +
-                                    std::to_string(k.to) + "\n";
+        const std::string program = "G90 G00 X0. Y0. Z10. A" + std::to_string(k.from) +
+                                    "\nG01 X10. A" + std::to_string(k.to) + "\n";
         auto lines = capture(path(program, {}, k.shiftType)).linesOf(Pass::Path);
         EXPECT_EQ(lines.size(), k.segments);
     }
@@ -461,10 +511,19 @@ TEST_F(ClDrawRange, SilentDrawingReportsTheTracePoint) {
     for (int k = 0; k < 40; ++k) {
         switch (kind(rng)) {
         case 0: program += "G00 X" + std::to_string(coord(rng)) + ".\n"; break;
-        case 1: program += "G01 Y" + std::to_string(coord(rng)) + ". A" + std::to_string(angle(rng)) + ".\n"; break;
+        case 1:
+            program +=
+                "G01 Y" + std::to_string(coord(rng)) + ". A" + std::to_string(angle(rng)) + ".\n";
+            break;
         case 2: program += "G02 X" + std::to_string(coord(rng)) + ". I3.\n"; break;
-        case 3: program += "G03 Y" + std::to_string(coord(rng)) + ". J-2. C" + std::to_string(angle(rng)) + ".\n"; break;
-        default: program += "G01 Z" + std::to_string(coord(rng)) + ". B" + std::to_string(angle(rng)) + ".\n"; break;
+        case 3:
+            program += "G03 Y" + std::to_string(coord(rng)) + ". J-2. C" +
+                       std::to_string(angle(rng)) + ".\n";
+            break;
+        default:
+            program +=
+                "G01 Z" + std::to_string(coord(rng)) + ". B" + std::to_string(angle(rng)) + ".\n";
+            break;
         }
     }
     unsigned tag = path(program, {{0, 1}, {1, 1}, {3, 1}, {7, 1}});
@@ -472,8 +531,14 @@ TEST_F(ClDrawRange, SilentDrawingReportsTheTracePoint) {
     for (int k = 0; k < 120; ++k) {
         switch (op(rng)) {
         case 0: dqStartCLTrace(tag); break;
-        case 1: setStepCount(steps(rng)); dqGoCLNextTrace(tag); break;
-        case 2: setStepCount(steps(rng)); dqGoCLBackTrace(tag); break;
+        case 1:
+            setStepCount(steps(rng));
+            dqGoCLNextTrace(tag);
+            break;
+        case 2:
+            setStepCount(steps(rng));
+            dqGoCLBackTrace(tag);
+            break;
         case 3: dqCleanCLTrace(tag); break;
         case 4: dqSetCLTraceRate(tag, std::uniform_real_distribution<double>(0, 1)(rng)); break;
         default: dqEndCLTrace(tag); break;
@@ -519,14 +584,21 @@ TEST_F(ClDraw, MarkersPointAtSuspiciousPlaces) {
         {"a short move", "G90 G00 X10. Y0. Z0.\nG01 X20.\nX20.005\n", 3, {{20.005, 0, 0}}},
         {"no travel is no short move", "G90 G00 X10. Y0. Z0.\nG01 X20.\nX20.\n", 3, {}},
         {"a short rotary move", "G90 G00 X10. Y0. Z0.\nG01 X20.\nA.005\n", 3, {{20, 0, 0}}},
-        {"crossing the reference plane", "G90 G00 X10. Y0. Z10.\nG01 Z-10.\nX20.\n", 6, {{10, 0, 0}}},
+        {"crossing the reference plane",
+         "G90 G00 X10. Y0. Z10.\nG01 Z-10.\nX20.\n",
+         6,
+         {{10, 0, 0}}},
         // Only a crossing strictly inside a segment counts: a path that
         // meets the plane at a vertex is not marked twice or at all.
         {"meeting the plane at a vertex", "G90 G00 X10. Y0. Z10.\nG01 Z0.\nZ-10.\n", 6, {}},
-        {"running in the plane marks both ends", "G90 G00 X10. Y0. Z0.\nG01 X20.\n", 6,
+        {"running in the plane marks both ends",
+         "G90 G00 X10. Y0. Z0.\nG01 X20.\n",
+         6,
          {{10, 0, 0}, {20, 0, 0}}},
         {"an axis reversing", "G90 G00 X0. Y0. Z0.\nG01 X10.\nX0.\n", 7, {{10, 0, 0}}},
-        {"a table swinging while the tool stands", "G90 G00 X10. Y0. Z0.\nG01 A30.\n", 5,
+        {"a table swinging while the tool stands",
+         "G90 G00 X10. Y0. Z0.\nG01 A30.\n",
+         5,
          {{10, 0, 0}, {10, 0, 0}, {10, 0, 0}}},
         {"a rotary axis creeping", "G90 G00 X0. Y0. Z0.\nG01 X10. A.001\n", 4, {{5, 0, 0}}},
         {"a plain move is not suspicious", "G90 G00 X0. Y0. Z0.\nG01 X10. Y5.\n", 4, {}},
@@ -584,9 +656,9 @@ TEST_F(ClDraw, PixelsShowPathEndPointsAndRapidMovesInTheirColours) {
         const std::uint8_t* p = px(x, y);
         EXPECT_EQ(p[0] + p[1] + p[2], 3 * 255) << x << "," << y;
     };
-    expectColour(0, -40, 0, 0, 255);   // the cutting move along the bottom
-    expectColour(40, 0, 0, 0, 255);    // and up the right
-    expectColour(0, 40, 26, 26, 26);   // the rapid move back along the top
+    expectColour(0, -40, 0, 0, 255);    // the cutting move along the bottom
+    expectColour(40, 0, 0, 0, 255);     // and up the right
+    expectColour(0, 40, 26, 26, 26);    // the rapid move back along the top
     expectColour(40, 40, 255, 128, 64); // end points over the lines (3 px)
     expectColour(41, 41, 255, 128, 64);
     expectBlank(-30, 30);
@@ -609,7 +681,8 @@ TEST_F(ClDraw, EveryPassRunsUnderThePreDrawList) {
     glNewList(list, GL_COMPILE);
     glTranslated(5, 7, 0);
     glEndList();
-    unsigned tag = path("G90 G00 X10. Y0. Z0.\nG01 X20.\nX20.005\n", {{0, 1}, {1, 1}, {2, 1}, {3, 1}});
+    unsigned tag =
+        path("G90 G00 X10. Y0. Z0.\nG01 X20.\nX20.005\n", {{0, 1}, {1, 1}, {2, 1}, {3, 1}});
 
     std::vector<GLfloat> buffer(1 << 16);
     glFeedbackBuffer(GLsizei(buffer.size()), GL_3D, buffer.data());
@@ -642,8 +715,9 @@ TEST_F(ClDraw, DamagedBuffersAndChildrenAreDrawnSafely) {
     for (int round = 0; round < 30; ++round) {
         SCOPED_TRACE(round);
         dqCreateSession();
-        unsigned tag = path("G90 G01 X1.\n", {{0, 1}, {1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 1}},
-                            unsigned(small(rng)) % 5);
+        unsigned tag =
+            path("G90 G01 X1.\n", {{0, 1}, {1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 1}},
+                 unsigned(small(rng)) % 5);
         std::vector<unsigned char> bytes = nctest::bufferOf(tag);
         bytes.resize(96);
         for (int r = 0; r < 40; ++r) {

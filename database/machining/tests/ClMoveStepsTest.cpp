@@ -34,7 +34,8 @@ std::vector<Segment> drawnSegments(unsigned tag) {
     const GLint n = glRenderMode(GL_RENDER);
     EXPECT_GE(n, 0) << "feedback buffer overflow";
     auto vertex = [&](GLint& i) {
-        Point p{buffer[i] - kSize / 2.0, buffer[i + 1] - kSize / 2.0, (1.0 - 2.0 * buffer[i + 2]) * kFar};
+        Point p{buffer[i] - kSize / 2.0, buffer[i + 1] - kSize / 2.0,
+                (1.0 - 2.0 * buffer[i + 2]) * kFar};
         i += 3;
         return p;
     };
@@ -104,8 +105,8 @@ std::string randomProgram(std::mt19937& rng) {
     for (int i = 0; i < 12; ++i) {
         if (kind(rng) == 0) {
             x = coord(rng), y = coord(rng), z = coord(rng);
-            p += "G01 X" + number(x) + " Y" + number(y) + " Z" + number(z) + " A" + number(angle(rng)) +
-                 " C" + number(angle(rng)) + "\n";
+            p += "G01 X" + number(x) + " Y" + number(y) + " Z" + number(z) + " A" +
+                 number(angle(rng)) + " C" + number(angle(rng)) + "\n";
             continue;
         }
         // An arc in a random plane about a random centre, ending at a
@@ -123,8 +124,9 @@ std::string randomProgram(std::mt19937& rng) {
         *w += coord(rng) / 8;
         const char* g = pl == 0 ? "G17" : pl == 1 ? "G19" : "G18";
         const char* centre[3][2] = {{"I", "J"}, {"J", "K"}, {"K", "I"}};
-        p += std::string(g) + (kind(rng) == 1 ? " G02" : " G03") + " X" + number(x) + " Y" + number(y) +
-             " Z" + number(z) + " " + centre[pl][0] + number(du) + " " + centre[pl][1] + number(dv) + "\n";
+        p += std::string(g) + (kind(rng) == 1 ? " G02" : " G03") + " X" + number(x) + " Y" +
+             number(y) + " Z" + number(z) + " " + centre[pl][0] + number(du) + " " + centre[pl][1] +
+             number(dv) + "\n";
     }
     return p;
 }
@@ -172,7 +174,8 @@ TEST_F(ClMoveSteps, SubStepsAreTheDrawnVerticesOnRandomPrograms) {
             for (std::size_t i = 0; i < drawn.size(); ++i)
                 for (int c = 0; c < 3; ++c) {
                     EXPECT_NEAR(drawn[i].first[c], expected[i].first[c], c == 2 ? 0.1 : 2e-3) << i;
-                    EXPECT_NEAR(drawn[i].second[c], expected[i].second[c], c == 2 ? 0.1 : 2e-3) << i;
+                    EXPECT_NEAR(drawn[i].second[c], expected[i].second[c], c == 2 ? 0.1 : 2e-3)
+                        << i;
                 }
         }
 }
@@ -227,10 +230,12 @@ TEST_F(ClMoveSteps, VisitorStopsTheWalkAndOtherTagsHaveNoMoves) {
     const unsigned tag = path("G90 G01 X1.\nX2.\nX3.\nX4.\n", 1);
     EXPECT_EQ(dqWalkCLMoves(tag, nullptr, nullptr), 4u);
     int seen = 0;
-    EXPECT_EQ(dqWalkCLMoves(
-                  tag, [](const gqCCLMove*, void* user) { return ++*static_cast<int*>(user) == 2 ? 1 : 0; },
-                  &seen),
-              2u);
+    EXPECT_EQ(
+        dqWalkCLMoves(
+            tag,
+            [](const gqCCLMove*, void* user) { return ++*static_cast<int*>(user) == 2 ? 1 : 0; },
+            &seen),
+        2u);
     EXPECT_EQ(seen, 2);
     auto never = [](const gqCCLMove*, void*) {
         ADD_FAILURE() << "no move expected";

@@ -36,7 +36,8 @@ TEST_F(ClPath, LoadMakesTheElementWithItsEightChildren) {
     EXPECT_EQ(dqGetClass(tag), dqCClassClPath);
     EXPECT_EQ(dqGetClass(tag + 1), dqCClassChildHead);
     EXPECT_EQ(*static_cast<unsigned*>(dqGetData(tag + 1)), tag);
-    EXPECT_EQ(childClasses(tag), (std::vector<unsigned>{1000, 1016, 1013, 1013, 1017, 1001, 1018, 1007}));
+    EXPECT_EQ(childClasses(tag),
+              (std::vector<unsigned>{1000, 1016, 1013, 1013, 1017, 1001, 1018, 1007}));
 
     void* data;
     dqGetChild(tag, 0, 0, dqCClassFilePath, &data);
@@ -49,7 +50,8 @@ TEST_F(ClPath, LoadMakesTheElementWithItsEightChildren) {
     unsigned cutter = dqGetParamTag(22);
     const unsigned* shift = dqGetIntListElem(dqGetChild(cutter, 0, 0, dqCClassIntList, nullptr), 1);
     const double* gauge = dqGetRealListElem(dqGetChild(cutter, 0, 0, dqCClassRealList, nullptr), 1);
-    const double* origin = dqGetParamTag(7) ? static_cast<double*>(dqGetData(dqGetParamTag(7))) : nullptr;
+    const double* origin =
+        dqGetParamTag(7) ? static_cast<double*>(dqGetData(dqGetParamTag(7))) : nullptr;
     EXPECT_EQ(iv, (std::vector<unsigned>{0, 1, 0, 0, 0, 0, 0, 0, 0, shift ? *shift : 0}));
 
     dqGetChild(tag, 0, 0, dqCClassDouble, &data);
@@ -58,8 +60,9 @@ TEST_F(ClPath, LoadMakesTheElementWithItsEightChildren) {
     EXPECT_EQ(*static_cast<double*>(data), 3.0);
 
     unsigned reals = dqGetChild(tag, 0, 0, dqCClassRealList, nullptr);
-    double expect[21] = {deg(10), deg(10), 0.01, deg(0.01), deg(0.01), deg(50), 0, 0, 1, 0, 5.0,
-                         0, 0, 0, 0, 0, 0, 0, 0, 0.01, 50.0};
+    double expect[21] = {deg(10), deg(10), 0.01, deg(0.01), deg(0.01), deg(50), 0,
+                         0,       1,       0,    5.0,       0,         0,       0,
+                         0,       0,       0,    0,         0,         0.01,    50.0};
     for (int i = 0; i < 6 && origin; ++i) expect[11 + i] = origin[i];
     expect[17] = expect[18] = gauge ? *gauge : 0.0;
     for (unsigned i = 0; i < 21; ++i) {
@@ -73,7 +76,8 @@ TEST_F(ClPath, LoadMakesTheElementWithItsEightChildren) {
     EXPECT_EQ(std::memcmp(data, blue, 16), 0);
     unsigned colours = dqGetChild(tag, 0, 0, dqCClassColorList, nullptr);
     const float list[3][4] = {{0.1f, 0.1f, 0.1f, 1}, {1, 0.5f, 0.25f, 1}, {1, 0, 0, 1}};
-    for (unsigned i = 0; i < 3; ++i) EXPECT_EQ(std::memcmp(dqGetColorListElem(colours, i), list[i], 16), 0) << i;
+    for (unsigned i = 0; i < 3; ++i)
+        EXPECT_EQ(std::memcmp(dqGetColorListElem(colours, i), list[i], 16), 0) << i;
 
     const TraceCursor* c = findCursor(tag);
     ASSERT_NE(c, nullptr);
@@ -155,7 +159,8 @@ TEST_F(ClPath, MissingSettingsGiveTheFallbacks) {
     const float blue[4] = {0, 0, 1, 1}, black[4] = {0, 0, 0, 1};
     EXPECT_EQ(std::memcmp(data, blue, 16), 0);
     unsigned colours = dqGetChild(tag, 0, 0, dqCClassColorList, nullptr);
-    for (unsigned i = 0; i < 3; ++i) EXPECT_EQ(std::memcmp(dqGetColorListElem(colours, i), black, 16), 0);
+    for (unsigned i = 0; i < 3; ++i)
+        EXPECT_EQ(std::memcmp(dqGetColorListElem(colours, i), black, 16), 0);
 }
 
 // A path loaded with empty settings lists is the path a fresh session gives:

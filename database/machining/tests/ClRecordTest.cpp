@@ -15,9 +15,9 @@ TEST(ClRecord, LengthFollowsFromTheMoveCodeAlone) {
         std::uint32_t bytes;
     };
     const Case cases[] = {
-        {77700, 88}, {40000, 32}, {10001, 24}, {60003, 32}, {70712, 64}, {123, 24},
-        {11111, 40}, {44400, 64}, {80000, 16}, {90900, 16}, // digits 8, 9 carry nothing
-        {0, 16},     {-40000, 16}, {2147483647, 40},         // damaged codes stay bounded
+        {77700, 88}, {40000, 32},  {10001, 24},      {60003, 32}, {70712, 64}, {123, 24},
+        {11111, 40}, {44400, 64},  {80000, 16},      {90900, 16}, // digits 8, 9 carry nothing
+        {0, 16},     {-40000, 16}, {2147483647, 40},              // damaged codes stay bounded
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
@@ -42,12 +42,16 @@ TEST(ClRecord, DecodingRule) {
         ClPose expect; // from the start X1 Y2 Z3 A4 B5 C6 I7 J8 K9
     };
     const Case cases[] = {
-        {"absent centre: previous X, Y; K follows the new Z", 41002, {10, 0, 5},
+        {"absent centre: previous X, Y; K follows the new Z",
+         41002,
+         {10, 0, 5},
          {{10, 0, 3, 4, 5, 6, 5, 2, 3}}},
         {"no centre word keeps I, J; K follows Z", 30001, {-1}, {{1, 2, -1, 4, 5, 6, 7, 8, -1}}},
         {"plane 1 sets I to X", 10010, {20}, {{20, 2, 3, 4, 5, 6, 20, 8, 9}}},
         {"plane 2 sets J to Y", 20020, {30}, {{1, 30, 3, 4, 5, 6, 7, 30, 9}}},
-        {"digit 6: third before first", 66600, {33, 11, 99, 77, 66, 44},
+        {"digit 6: third before first",
+         66600,
+         {33, 11, 99, 77, 66, 44},
          {{11, 2, 33, 44, 5, 66, 77, 2, 33}}},
         {"all nine", 77700, {1, 1, 1, 2, 2, 2, 3, 3, 3}, {{1, 1, 1, 3, 3, 3, 2, 2, 1}}},
     };

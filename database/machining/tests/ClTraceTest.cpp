@@ -138,8 +138,13 @@ TEST_F(ClTrace, RateJumpsLandOnBoundaries) {
         std::uint32_t expect;
     };
     const Case cases[] = {
-        {1.0, m.b.back()}, {0.0, 8}, {2.0, m.b.back()}, {-0.00001, 8},
-        {std::nan(""), 8}, {-1e300, 8}, {1e300, m.b.back()},
+        {1.0, m.b.back()},
+        {0.0, 8},
+        {2.0, m.b.back()},
+        {-0.00001, 8},
+        {std::nan(""), 8},
+        {-1e300, 8},
+        {1e300, m.b.back()},
         {(m.b[5] + 1) / total, m.b[6]}, // just past a boundary: the next one
         {m.b[5] / total, m.b[5]},
     };
@@ -234,12 +239,16 @@ std::string randomProgram(std::mt19937& rng, int blocks) {
         case 0: p += "G00 Z" + num() + "\n"; break;
         case 1: p += "G01 X" + num() + " Y" + num() + " F100\n"; break;
         case 2: p += "G02 X" + num() + " I" + num() + "\n"; break;
-        case 3: p += "G03 X" + num() + " Y" + num() + " Z" + num() + " J" + num() + " K" + num() + "\n"; break;
+        case 3:
+            p += "G03 X" + num() + " Y" + num() + " Z" + num() + " J" + num() + " K" + num() + "\n";
+            break;
         case 4: p += "A" + num() + " C" + num() + "\n"; break;
         case 5: p += std::string(coin(rng) ? "G91" : "G90") + " X" + num() + "\n"; break;
         case 6: p += std::string(coin(rng) ? "G18" : "G19") + " B" + num() + "\n"; break;
         case 7: p += "N" + std::to_string(i) + " M08\n"; break; // no record
-        default: p += "X" + num() + " Y" + num() + " Z" + num() + " A" + num() + " B" + num() + "\n"; break;
+        default:
+            p += "X" + num() + " Y" + num() + " Z" + num() + " A" + num() + " B" + num() + "\n";
+            break;
         }
     }
     return p;

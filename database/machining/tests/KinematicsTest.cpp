@@ -1,5 +1,5 @@
-#include "korvex.h"
 #include "machining/Kinematics.h"
+#include "korvex.h"
 #include "shapes/MachineAxis.h"
 #include "shapes/MachineChain.h"
 #include "shapes/Placement.h"
@@ -252,8 +252,8 @@ TEST_F(KinematicsTest, OriginShiftsEveryValue) {
 // every shift type, with and without an origin.
 TEST_F(KinematicsTest, RoundTripOverRandomToolPositions) {
     std::mt19937 rng(42);
-    std::uniform_real_distribution<double> len(-500, 500), ang(-2 * std::numbers::pi,
-                                                               2 * std::numbers::pi);
+    std::uniform_real_distribution<double> len(-500, 500),
+        ang(-2 * std::numbers::pi, 2 * std::numbers::pi);
     for (bool withOrigin : {false, true}) {
         if (withOrigin) setOrigin({12.5, -40, 250, 0.3, -0.2, 1.1});
         for (unsigned shift = 0; shift < 4; ++shift) {

@@ -36,7 +36,8 @@ std::vector<Record> movesOf(const std::vector<unsigned char>& buf) {
     std::int32_t code;
     while (b.recordAt(at, code)) {
         Record r{at, code, {}};
-        for (std::uint32_t s = 1; s + 1 < recordSlots(code); ++s) r.values.push_back(loadF64(&buf[at + 8 * s]));
+        for (std::uint32_t s = 1; s + 1 < recordSlots(code); ++s)
+            r.values.push_back(loadF64(&buf[at + 8 * s]));
         EXPECT_EQ(loadI32(&buf[at + recordBytes(code) - 8]), code) << "tail of record at " << at;
         out.push_back(r);
         at += recordBytes(code);
@@ -90,7 +91,9 @@ TEST_F(NcReader, BlocksBecomeRecords) {
         // G90 in the middle of a block rules the words after it.
         {"G91 X1. G90 Y5.\nG91 X1. Y1. G90 Z3.\n", {40000, 70000}, {2.0, 6.0, 3.0}},
         {"G02 X10. Y0 I5.\n", {41002}, {10.0, 0.0, 5.0}},
-        {"G03 X1. Y2. Z-3. I4. J5. K6.\n", {77003}, {1, 2, -3, 4, 5, 106}}, // K relative to the start Z 100
+        {"G03 X1. Y2. Z-3. I4. J5. K6.\n",
+         {77003},
+         {1, 2, -3, 4, 5, 106}}, // K relative to the start Z 100
         {"G18 G01 Z-5. X2. K1.\n", {63021}, {-5, 2, 101}},
         {"G19 G1 Y1. A10. B20. C30.\n", {20711}, {1, 10, 20, 30}},
         {"B10. C20.\n", {500}, {10, 20}},
@@ -143,8 +146,8 @@ TEST_F(NcReader, RefusesFilesOfTwoGibibytes) {
 
 TEST_F(NcReader, WordErrorsFailTheWholeFile) {
     const char* programs[] = {
-        "G0 X1.\n1234\n", "G0 X1.\nX1.2.\n", "G0 X1.\nX1-2\n", "G0 X1.\nX1 (comment\n",
-        "G0 X1.\nX--1\n", "G0 X1.\n.5\n",
+        "G0 X1.\n1234\n",        "G0 X1.\nX1.2.\n", "G0 X1.\nX1-2\n",
+        "G0 X1.\nX1 (comment\n", "G0 X1.\nX--1\n",  "G0 X1.\n.5\n",
     };
     for (const char* p : programs) {
         SCOPED_TRACE(p);
@@ -329,8 +332,10 @@ std::string generatedProgram(unsigned seed, std::size_t bytes) {
         if (dot) v.insert(v.size() - std::min<std::size_t>(v.size() - (v[0] == '-'), 4), ".");
         return v;
     };
-    static const char* const kAddresses[] = {"X", "Y", "Z", "A", "B", "C", "I", "J", "K", "F", "N", "S"};
-    static const char* const kGs[] = {"G0", "G01", "G2", "G03", "G17", "G18", "G19", "G90", "G91", "G1.0", "G40"};
+    static const char* const kAddresses[] = {"X", "Y", "Z", "A", "B", "C",
+                                             "I", "J", "K", "F", "N", "S"};
+    static const char* const kGs[] = {"G0",  "G01", "G2",  "G03",  "G17", "G18",
+                                      "G19", "G90", "G91", "G1.0", "G40"};
     std::string t;
     while (t.size() < bytes) {
         std::string line;
@@ -342,7 +347,8 @@ std::string generatedProgram(unsigned seed, std::size_t bytes) {
         case 4: line = "Z" + std::string(std::size_t(15 + pick(30)), '9') + "."; break;
         default:
             for (int w = pick(8); w >= 0; --w) {
-                line += pick(4) ? kAddresses[pick(12)] + num(pick(3) != 0) : std::string(kGs[pick(11)]);
+                line +=
+                    pick(4) ? kAddresses[pick(12)] + num(pick(3) != 0) : std::string(kGs[pick(11)]);
                 if (pick(3)) line += ' ';
             }
         }
@@ -362,7 +368,8 @@ std::vector<std::pair<std::int64_t, std::uint32_t>> effectsLineByLine(const std:
         std::size_t newline = text.find('\n', at);
         std::size_t length = std::min<std::size_t>(
             {255, text.size() - at, newline == std::string::npos ? text.size() : newline - at + 1});
-        std::vector<char> line(text.begin() + std::ptrdiff_t(at), text.begin() + std::ptrdiff_t(at + length));
+        std::vector<char> line(text.begin() + std::ptrdiff_t(at),
+                               text.begin() + std::ptrdiff_t(at + length));
         std::size_t count = 0;
         int st = scanBlockEffects(line.data(), line.size(), res, e.data(), count);
         if (st != 0) {
@@ -381,9 +388,28 @@ TEST(NcLineScan, ManyLinesAtOnceScanAsEachLineAlone) {
     // Lines of every kind the scan of a whole text takes apart: the common
     // shape, digit runs from 1 to 20, lines of 250 to 260 characters, CR,
     // zero bytes and comments, errors, the last line without a newline.
-    const char* const words[] = {"X", "Y-", "Z.", "A1", "N12345678", "G01", "G91", "F1200.",
-                                 "I-0.5", "J12345678901234.5", "K1234567.1234567", "X-.25",
-                                 "x1", "\r", " ", "  ", "(c)", "9", "-", ".", "B1.2.3", "C99999999999999999999"};
+    const char* const words[] = {"X",
+                                 "Y-",
+                                 "Z.",
+                                 "A1",
+                                 "N12345678",
+                                 "G01",
+                                 "G91",
+                                 "F1200.",
+                                 "I-0.5",
+                                 "J12345678901234.5",
+                                 "K1234567.1234567",
+                                 "X-.25",
+                                 "x1",
+                                 "\r",
+                                 " ",
+                                 "  ",
+                                 "(c)",
+                                 "9",
+                                 "-",
+                                 ".",
+                                 "B1.2.3",
+                                 "C99999999999999999999"};
     for (int round = 0; round < 300; ++round) {
         std::string text;
         for (int l = int(rng() % 40); l >= 0; --l) {
@@ -394,7 +420,9 @@ TEST(NcLineScan, ManyLinesAtOnceScanAsEachLineAlone) {
                 for (int w = int(rng() % 10); w >= 0; --w) {
                     const char* word = words[rng() % (round % 2 ? 22 : 14)];
                     line += word;
-                    if (rng() % 3 == 0) line += std::to_string(rng() % 100000) + "." + std::to_string(rng() % 10000);
+                    if (rng() % 3 == 0)
+                        line +=
+                            std::to_string(rng() % 100000) + "." + std::to_string(rng() % 10000);
                 }
             }
             if (rng() % 50 == 0) line += std::string(1, '\0') + "Y2";

@@ -27,11 +27,13 @@ std::string scanAll(const std::string& text, Resolutions res = Resolutions()) {
     std::size_t pos = 0;
     for (int guard = 0; guard < 1000; ++guard) {
         NcWord w;
-        ScanStatus st = scan::scanWord<kFast, kPadded || kTerminated, kTerminated>(
-            line.data(), body.size(), pos, res, w);
+        ScanStatus st = scan::scanWord < kFast, kPadded || kTerminated,
+                   kTerminated > (line.data(), body.size(), pos, res, w);
         if (st == kScanEndOfLine) return out + "end";
         if (st != kScanWord) return out + "e" + std::to_string(int(st));
-        std::string a = w.address == '\r' ? "CR" : w.address == '\t' ? "TAB" : std::string(1, w.address);
+        std::string a = w.address == '\r'   ? "CR"
+                        : w.address == '\t' ? "TAB"
+                                            : std::string(1, w.address);
         out += a + " " + std::to_string(w.raw) + " " + std::to_string(w.counts) + "|";
     }
     return out + "runaway";
@@ -49,7 +51,7 @@ TEST(WordScanner, ReadsWordsAsTheControlsWriteThem) {
         {"X10. Y20.", "X 10 100000|Y 20 200000|end"},
         {"X100", "X 100 100|end"},
         {"X-.5", "X -5 -5000|end"},
-        {"X1.23456", "X 123456 12346|end"},  // half a count rounds up
+        {"X1.23456", "X 123456 12346|end"},    // half a count rounds up
         {"X-1.23455", "X -123455 -12346|end"}, // magnitude rounded, then negated
         {"A90. C-45.5", "A 90 900000|C -455 -455000|end"},
         // Blanks anywhere, also inside a number and between the address and it.
@@ -174,8 +176,8 @@ TEST(WordScanner, FastPathAgreesAroundItsSixteenByteWindow) {
 // for every resolution 10^-k and every number of fraction digits.
 TEST(WordScanner, IntegerCountsAgreeWithTheDoubleFormula) {
     std::mt19937_64 rng(99);
-    const double resolutions[] = {1.0, 0.1, 0.01, 0.001, 0.0001, 1e-5, 1e-6, 1e-7, 1e-8, 1e-9, 0.0005,
-                                  0.25};
+    const double resolutions[] = {1.0,  0.1,  0.01, 0.001, 0.0001, 1e-5,
+                                  1e-6, 1e-7, 1e-8, 1e-9,  0.0005, 0.25};
     for (double resolution : resolutions) {
         Resolutions res(resolution, resolution);
         SCOPED_TRACE(resolution);

@@ -95,9 +95,9 @@ TEST(DamagedPayload, FiguresDrawAndAnswerSafely) {
         dqCClassEnum cls;
         void (*draw)(unsigned, unsigned, gqCOpenGL&);
     } figures[] = {
-        {dqCClassCutter, dqDrawCutter}, {dqCClassHolder, dqDrawRotation},
+        {dqCClassCutter, dqDrawCutter},    {dqCClassHolder, dqDrawRotation},
         {dqCClassSpindle, dqDrawRotation}, {dqCClassBlock, dqDrawBlock},
-        {dqCClassCone, dqDrawCone},     {dqCClassSphere, dqDrawSphere},
+        {dqCClassCone, dqDrawCone},        {dqCClassSphere, dqDrawSphere},
     };
     std::mt19937 rng(2024);
     const StackDepths before = stackDepths();

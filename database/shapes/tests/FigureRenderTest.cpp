@@ -56,8 +56,7 @@ protected:
 
     // Draws through a figure export and checks that it leaves the stacks,
     // the model-view matrix and the current normal as they were.
-    template <class Draw>
-    void draw(Draw drawFigure) {
+    template <class Draw> void draw(Draw drawFigure) {
         StackDepths before = stackDepths();
         drawFigure();
         EXPECT_EQ(stackDepths(), before);
@@ -147,10 +146,8 @@ TEST_F(FigureRenderTest, CutterSilhouetteFromTheSide) {
         const char* what;
         double z, radius, colour;
     } bands[] = {
-        {"head side", 5, 3, 0.5},
-        {"head just below its top", 9.5, 3, 0.5},
-        {"neck", 14, 2, 0.75},
-        {"middle of the taper", 19.5, 3.5, 0.75},
+        {"head side", 5, 3, 0.5}, {"head just below its top", 9.5, 3, 0.5},
+        {"neck", 14, 2, 0.75},    {"middle of the taper", 19.5, 3.5, 0.75},
         {"shank", 30, 5, 0.75},
     };
     for (const Band& b : bands) {

@@ -1,8 +1,8 @@
 // The matrix bracket closes what it opened, on the stack it opened it on,
 // and selects again the matrix mode it found, whatever its body selects; in
 // a display list it leaves the mode that was current at compile time.
-#include "HeadlessGL.h"
 #include "shapes/GlGuards.h"
+#include "HeadlessGL.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -54,8 +54,8 @@ TEST_F(GlGuardsTest, MatrixGuardRestoresItsStackAndTheModeItFound) {
         {GL_PROJECTION, GL_PROJECTION, GL_MODELVIEW},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << std::hex << c.found << " " << c.guarded << " "
-                                        << c.selectedInside);
+        SCOPED_TRACE(testing::Message()
+                     << std::hex << c.found << " " << c.guarded << " " << c.selectedInside);
         glMatrixMode(c.found);
         const StackDepths depths = stackDepths();
         const auto before = matrices();

@@ -66,14 +66,20 @@ TEST(HitRecords, GoldenBuffers) {
     } cases[] = {
         {"unsorted keeps the reported order", {{10, 90, {7}}, {5, 20, {9}}}, false, {7, 9}, 10},
         {"sorted by maximum depth", {{10, 90, {7}}, {5, 20, {9}}}, true, {9, 7}, 5},
-        {"a repeat keeps the nearer record", {{40, 50, {7}}, {30, 35, {7}}, {1, 45, {9}}}, true,
-         {7, 9}, 30},
+        {"a repeat keeps the nearer record",
+         {{40, 50, {7}}, {30, 35, {7}}, {1, 45, {9}}},
+         true,
+         {7, 9},
+         30},
         {"a repeat on a tie keeps the earlier", {{40, 50, {7}}, {30, 50, {7}}}, false, {7}, 40},
         {"a run of three", {{1, 9, {4}}, {2, 3, {4}}, {3, 5, {4}}, {0, 1, {5}}}, false, {4, 5}, 2},
         {"names apart are no run", {{1, 9, {4}}, {0, 1, {5}}, {2, 3, {4}}}, false, {4, 5, 4}, 1},
         {"unsigned depths", {{0, 0xFFFFFFFFu, {3}}, {0, 0x7FFFFFFFu, {8}}}, true, {8, 3}, 0},
-        {"several names and zero names", {{5, 6, {0, 11, 12}}, {1, 2, {}}, {3, 4, {13}}}, false,
-         {11, 12, 13}, 5},
+        {"several names and zero names",
+         {{5, 6, {0, 11, 12}}, {1, 2, {}}, {3, 4, {13}}},
+         false,
+         {11, 12, 13},
+         5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -107,7 +107,7 @@ TEST_F(SceneDisplayTest, PathsAndOriginsAreDrawnUnlitBeforeTheSolids) {
     EXPECT_EQ(p[1], 255); // yellow as given: unlit
     EXPECT_EQ(p[2], 0);
     EXPECT_EQ(img.at(px(20), px(20))[1], 255); // the origin, made visible
-    EXPECT_EQ(img.at(px(20), px(0))[2], 0);   // the hidden path is not called
+    EXPECT_EQ(img.at(px(20), px(0))[2], 0);    // the hidden path is not called
     EXPECT_EQ(img.at(px(0), px(-20))[0], 255); // the solid, lit red
     // list 1 leaves the solid passes' state behind.
     GLfloat width = 0, size = 0;
@@ -152,7 +152,8 @@ TEST_F(SceneDisplayTest, ListOneIsRebuiltOnlyAfterItIsDeleted) {
         const char* what;
         unsigned name; // 0 here stands for "beyond the highest tag"
         bool beyond;
-    } cases[] = {{"name 1", 1, false}, {"a name that is no tag", 0, true},
+    } cases[] = {{"name 1", 1, false},
+                 {"a name that is no tag", 0, true},
                  {"the root, no list of its own", 0, false}};
     double x = -40;
     for (const Case& c : cases) {
@@ -283,7 +284,8 @@ TEST_F(SceneDisplayTest, ViewBoxCoversTheVisibleFiguresWhereTheMachinePutsThem) 
     glGetDoublev(GL_MODELVIEW_MATRIX, after);
     for (int i = 0; i < 16; ++i) EXPECT_EQ(after[i], before[i]);
 
-    const double expected[6] = {-25.0 + 50, -7.0 + 50, depthAt(60), 37.0 + 50, 20.0 + 50, depthAt(-2)};
+    const double expected[6] = {-25.0 + 50, -7.0 + 50, depthAt(60),
+                                37.0 + 50,  20.0 + 50, depthAt(-2)};
     for (int i = 0; i < 6; ++i) {
         SCOPED_TRACE(i);
         EXPECT_NEAR(box[i], expected[i], 1e-6);
@@ -294,10 +296,10 @@ TEST_F(SceneDisplayTest, ViewBoxCoversTheVisibleFiguresWhereTheMachinePutsThem) 
 TEST_F(SceneDisplayTest, ViewDirectionsFollowTheMachineAroundTheSplit) {
     // Chain Z, X, Y, A, B, C with split 2: Z and X carry the tool, Y and the
     // rotary axes carry the work.
-    dqSetMachAxisValue(2, 3);                     // Z, position 0
-    dqSetMachAxisValue(0, 7);                     // X, position 1
-    dqSetMachAxisValue(1, 5);                     // Y, position 2
-    dqSetMachAxisValue(3, std::numbers::pi / 2);  // A, position 3
+    dqSetMachAxisValue(2, 3);                    // Z, position 0
+    dqSetMachAxisValue(0, 7);                    // X, position 1
+    dqSetMachAxisValue(1, 5);                    // Y, position 2
+    dqSetMachAxisValue(3, std::numbers::pi / 2); // A, position 3
 
     auto expect = [](auto build) {
         glMatrixMode(GL_MODELVIEW);
@@ -313,10 +315,20 @@ TEST_F(SceneDisplayTest, ViewDirectionsFollowTheMachineAroundTheSplit) {
         unsigned direction;
         std::vector<double> matrix;
     } cases[] = {
-        {0, expect([] { glRotated(90, 1, 0, 0); glTranslated(0, 5, 0); })},
+        {0, expect([] {
+             glRotated(90, 1, 0, 0);
+             glTranslated(0, 5, 0);
+         })},
         {1, expect([] {})},
-        {2, expect([] { glTranslated(0, 0, -3); glTranslated(-7, 0, 0); })},
-        {3, expect([] { glTranslated(1, 2, 3); glTranslated(0, -5, 0); glRotated(-90, 1, 0, 0); })},
+        {2, expect([] {
+             glTranslated(0, 0, -3);
+             glTranslated(-7, 0, 0);
+         })},
+        {3, expect([] {
+             glTranslated(1, 2, 3);
+             glTranslated(0, -5, 0);
+             glRotated(-90, 1, 0, 0);
+         })},
         {4, expect([] { glTranslated(1, 2, 3); })},
     };
     for (const Case& c : cases) {

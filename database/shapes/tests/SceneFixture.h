@@ -47,9 +47,7 @@ protected:
         dqDestroySession();
     }
 
-    static void projectScene() {
-        orvane_testing::loadPixelView(kSize, kDepthRange);
-    }
+    static void projectScene() { orvane_testing::loadPixelView(kSize, kDepthRange); }
 
     // A block of the given size centred at (x, y, z), optionally recoloured.
     static unsigned block(double x, double y, double z, double w, double l, double h,
@@ -68,8 +66,8 @@ protected:
     // Replaces list `name` by a flat unlit square of side 2 * half at
     // (x, y, z) in rgb, so a test can tell whether the list was called, and
     // whether it was compiled again (then the sentinel is gone).
-    static void sentinel(unsigned name, double x, double y, double z, double half, float r,
-                         float g, float b) {
+    static void sentinel(unsigned name, double x, double y, double z, double half, float r, float g,
+                         float b) {
         glNewList(name, GL_COMPILE);
         glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT);
         glDisable(GL_LIGHTING);

@@ -1,8 +1,8 @@
 // Select types and colours of figures: what dqGetColor and dqGetSelectType
 // answer, and how dqSelectFigure and dqSetColor store them.
+#include "shapes/SelectType.h"
 #include "korvex.h"
 #include "shapes/FigureData.h"
-#include "shapes/SelectType.h"
 #include "store/Session.h"
 
 #include <gtest/gtest.h>

@@ -56,11 +56,25 @@ TEST_F(ShapesTest, DefaultHolderAndSpindle) {
         double tolerance;
         std::vector<unsigned> children;
     } cases[] = {
-        {"holder", dqCreateDefaultHolder, dqCClassHolder, {5, 0, 10, 20, 15, 20, 15, 25}, 15, 0, 25,
-         {0, 0.5f, 0.5f, 1}, 0.1,
+        {"holder",
+         dqCreateDefaultHolder,
+         dqCClassHolder,
+         {5, 0, 10, 20, 15, 20, 15, 25},
+         15,
+         0,
+         25,
+         {0, 0.5f, 0.5f, 1},
+         0.1,
          {dqCClassColor, dqCClassRealList, dqCClassPlacement, dqCClassAxisMount}},
-        {"spindle", dqCreateDefaultSpindle, dqCClassSpindle, {40, 0, 40, 5, 45, 5, 45, 70}, 45, 0,
-         70, {0, 0.75f, 0.75f, 0.5f}, 0.01,
+        {"spindle",
+         dqCreateDefaultSpindle,
+         dqCClassSpindle,
+         {40, 0, 40, 5, 45, 5, 45, 70},
+         45,
+         0,
+         70,
+         {0, 0.75f, 0.75f, 0.5f},
+         0.01,
          {dqCClassColor, dqCClassRealList, dqCClassPlacement, dqCClassAxisMount, dqCClassSelect}},
     };
     for (const Case& c : cases) {
@@ -158,12 +172,9 @@ TEST(RotationProfile, DiscsAndSegments) {
     {
         SCOPED_TRACE("points closer than 1e-6 are one");
         const double pts[] = {1, 0, 1, 0.5e-6, 1, 2};
-        expectProfile(rotationProfile(3, pts), {{0, 0, 0, -1},
-                                                {1, 0, 0, -1},
-                                                {1, 0, 1, 0},
-                                                {1, 2, 1, 0},
-                                                {1, 2, 0, 1},
-                                                {0, 2, 0, 1}});
+        expectProfile(
+            rotationProfile(3, pts),
+            {{0, 0, 0, -1}, {1, 0, 0, -1}, {1, 0, 1, 0}, {1, 2, 1, 0}, {1, 2, 0, 1}, {0, 2, 0, 1}});
     }
     {
         SCOPED_TRACE("a single point: the two discs only");
@@ -235,8 +246,8 @@ TEST_F(ShapesTest, ShapeChildrenUseTheSessionDefaults) {
     unsigned sphere = dqCreateSphere(4);
     EXPECT_EQ(childClasses(block), (std::vector<unsigned>{dqCClassColor, dqCClassPlacement}));
     for (unsigned tag : {cone, sphere}) {
-        EXPECT_EQ(childClasses(tag), (std::vector<unsigned>{dqCClassColor, dqCClassRealList,
-                                                            dqCClassPlacement}));
+        EXPECT_EQ(childClasses(tag),
+                  (std::vector<unsigned>{dqCClassColor, dqCClassRealList, dqCClassPlacement}));
         unsigned reals = dqGetChild(tag, 0, 0, dqCClassRealList, nullptr);
         EXPECT_EQ(*dqGetRealListElem(reals, 0), 0.01);
         EXPECT_EQ(dqGetRealListElem(reals, 1), nullptr);
@@ -253,10 +264,9 @@ TEST(ShapeProfiles, Cones) {
     {
         SCOPED_TRACE("pointed cone: no top disc");
         const double l = std::sqrt(25.0 + 400.0);
-        expectProfile(coneProfile({0, 10, 20}), {{0, -10, 0, -1},
-                                                 {5, -10, 0, -1},
-                                                 {5, -10, 20 / l, 5 / l},
-                                                 {0, 10, 20 / l, 5 / l}});
+        expectProfile(
+            coneProfile({0, 10, 20}),
+            {{0, -10, 0, -1}, {5, -10, 0, -1}, {5, -10, 20 / l, 5 / l}, {0, 10, 20 / l, 5 / l}});
     }
     {
         SCOPED_TRACE("frustum wider at the top");
@@ -270,11 +280,10 @@ TEST(ShapeProfiles, Cones) {
     }
     {
         SCOPED_TRACE("upside-down point: no bottom disc");
-        expectProfile(coneProfile({2, 0, 2}),
-                      {{0, -1, 2 / std::sqrt(5.0), -1 / std::sqrt(5.0)},
-                       {1, 1, 2 / std::sqrt(5.0), -1 / std::sqrt(5.0)},
-                       {1, 1, 0, 1},
-                       {0, 1, 0, 1}});
+        expectProfile(coneProfile({2, 0, 2}), {{0, -1, 2 / std::sqrt(5.0), -1 / std::sqrt(5.0)},
+                                               {1, 1, 2 / std::sqrt(5.0), -1 / std::sqrt(5.0)},
+                                               {1, 1, 0, 1},
+                                               {0, 1, 0, 1}});
     }
 }
 

@@ -1,6 +1,6 @@
 // STL files, ASCII and binary, and the model made from them.
-#include "korvex.h"
 #include "shapes/StlReader.h"
+#include "korvex.h"
 #include "shapes/TriangleBuffer.h"
 
 #include <gtest/gtest.h>
@@ -117,8 +117,9 @@ TEST(StlReader, AsciiCases) {
     } cases[] = {
         {"no endsolid", std::string("solid x\n") + kTriangle + kTriangle, true, 2, "x\n"},
         {"solid alone", std::string("solid\n") + kTriangle, true, 1, ""},
-        {"CRLF line ends", "solid c\r\nfacet normal 0 0 1\r\nouter loop\r\nvertex 0 0 0\r\n"
-                           "vertex 1 0 0\r\nvertex 0 1 0\r\nendloop\r\nendfacet\r\nendsolid\r\n",
+        {"CRLF line ends",
+         "solid c\r\nfacet normal 0 0 1\r\nouter loop\r\nvertex 0 0 0\r\n"
+         "vertex 1 0 0\r\nvertex 0 1 0\r\nendloop\r\nendfacet\r\nendsolid\r\n",
          true, 1, "c\r\n"},
         {"blank line between facets", std::string("solid x\n") + kTriangle + "\n" + kTriangle,
          false, 0, ""},
@@ -166,9 +167,19 @@ TEST(StlReader, BinaryCases) {
 }
 
 TEST(StlReader, ScanDoubleReadsWhatPercentLfReads) {
-    for (const char* text : {"1", "-2.5", "+3", " \t4e2", "1e999", "-1e999", "1e-999", "0x1p3",
-                             "-0X10", "inf", "-Infinity", "nan", ".5", "5.", "1e", "1.5x", "  7 8",
-                             "abc", "+-1", "-", "", " ", "e5", ".", "0x", "12345678901234567890"}) {
+    for (const char* text : {"1",         "-2.5",
+                             "+3",        " \t4e2",
+                             "1e999",     "-1e999",
+                             "1e-999",    "0x1p3",
+                             "-0X10",     "inf",
+                             "-Infinity", "nan",
+                             ".5",        "5.",
+                             "1e",        "1.5x",
+                             "  7 8",     "abc",
+                             "+-1",       "-",
+                             "",          " ",
+                             "e5",        ".",
+                             "0x",        "12345678901234567890"}) {
         SCOPED_TRACE(text);
         double expected = 0;
         int n = 0;
@@ -193,9 +204,18 @@ TEST(StlReader, ScanDoubleReadsWhatPercentLfReads) {
         std::string text;
         char b[64];
         switch (form(rng)) {
-        case 0: std::snprintf(b, sizeof b, "%.*e", count(rng) % 18, real(rng)); text = b; break;
-        case 1: std::snprintf(b, sizeof b, "%.*g", count(rng), real(rng)); text = b; break;
-        case 2: std::snprintf(b, sizeof b, "%.*f", count(rng) % 12, real(rng)); text = b; break;
+        case 0:
+            std::snprintf(b, sizeof b, "%.*e", count(rng) % 18, real(rng));
+            text = b;
+            break;
+        case 1:
+            std::snprintf(b, sizeof b, "%.*g", count(rng), real(rng));
+            text = b;
+            break;
+        case 2:
+            std::snprintf(b, sizeof b, "%.*f", count(rng) % 12, real(rng));
+            text = b;
+            break;
         default: {
             if (digit(rng) < 3) text += '-';
             int n = count(rng), point = std::uniform_int_distribution<int>(0, n)(rng);
@@ -266,7 +286,7 @@ std::string randomAsciiStl(std::mt19937& rng) {
     auto chance = [&](double p) { return std::bernoulli_distribution(p)(rng); };
     auto pick = [&](std::initializer_list<const char*> options) {
         return std::string(*(options.begin() + std::uniform_int_distribution<std::size_t>(
-                                                    0, options.size() - 1)(rng)));
+                                                   0, options.size() - 1)(rng)));
     };
     auto gap = [&] {
         std::string g;
@@ -304,7 +324,8 @@ std::string randomAsciiStl(std::mt19937& rng) {
         if (chance(0.01)) t += end(); // a blank line
     }
     if (chance(0.7)) t += indent() + "endsolid" + (chance(0.5) ? " part" : "") + end();
-    if (chance(0.05)) t.insert(std::uniform_int_distribution<std::size_t>(0, t.size())(rng), 1, '\0');
+    if (chance(0.05))
+        t.insert(std::uniform_int_distribution<std::size_t>(0, t.size())(rng), 1, '\0');
     if (chance(0.05)) t.resize(std::uniform_int_distribution<std::size_t>(0, t.size())(rng));
     return t;
 }

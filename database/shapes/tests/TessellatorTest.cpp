@@ -13,10 +13,10 @@ TEST(Tessellator, RingCountsKeepTheSagittaWithinTolerance) {
         double rho, t;
         unsigned rings;
     } cases[] = {
-        {3.0, 0.01, 39}, {5.0, 0.01, 50}, {0.5, 0.01, 16},
-        {0.01, 0.01, 6}, {0.005, 0.01, 6}, // radius not above the tolerance
-        {1e9, 0.01, 512},                  // capped
-        {1e-3, 1e-9, 512},                 // 2 alpha tiny relative to the circle
+        {3.0, 0.01, 39},   {5.0, 0.01, 50},  {0.5, 0.01, 16},
+        {0.01, 0.01, 6},   {0.005, 0.01, 6}, // radius not above the tolerance
+        {1e9, 0.01, 512},                    // capped
+        {1e-3, 1e-9, 512},                   // 2 alpha tiny relative to the circle
         {1.0, 0.0, 512},   {1.0, -1.0, 512}, {1.0, std::nan(""), 512},
     };
     for (const Case& c : cases) {

@@ -24,7 +24,8 @@ std::set<std::string> declaredExports() {
     std::string s = text.str();
     std::set<std::string> names;
     std::regex decl(R"(DQ_API[^;{(]*?\b(dq\w+)\s*\()");
-    for (auto it = std::sregex_iterator(s.begin(), s.end(), decl); it != std::sregex_iterator(); ++it)
+    for (auto it = std::sregex_iterator(s.begin(), s.end(), decl); it != std::sregex_iterator();
+         ++it)
         names.insert((*it)[1]);
     return names;
 }
@@ -33,9 +34,9 @@ TEST(Exports, EveryDeclaredDqFunctionBindsByItsCName) {
     std::set<std::string> names = declaredExports();
     // The header's store, journal, list, NC reader and trace exports at least.
     ASSERT_GE(names.size(), 60u);
-    for (const char* must : {"dqCreateSession", "dqDoToMark", "dqSetColorListElems",
-                             "dqChangeLinedString", "dqCreateCLFromNCFile", "dqGetCLTracePoint",
-                             "dqGetCLCutterShiftType"})
+    for (const char* must :
+         {"dqCreateSession", "dqDoToMark", "dqSetColorListElems", "dqChangeLinedString",
+          "dqCreateCLFromNCFile", "dqGetCLTracePoint", "dqGetCLCutterShiftType"})
         EXPECT_TRUE(names.count(must)) << must << " not found in korvex.h";
 
     void* lib = dlopen(kLibrary.c_str(), RTLD_NOW | RTLD_LOCAL);

@@ -97,13 +97,16 @@ private:
         case 0: addLoose(); break;
         case 1: addObject(); break;
         case 2: addList(); break;
-        case 3: case 4: setData(); break;
+        case 3:
+        case 4: setData(); break;
         case 5: setLink(); break;
-        case 6: case 7: appendChild(); break;
+        case 6:
+        case 7: appendChild(); break;
         case 8: replaceOrPadChild(); break;
         case 9: deleteSomething(); break;
         case 10: editList(); break;
-        case 11: case 12: mark(); break;
+        case 11:
+        case 12: mark(); break;
         case 13: undoOrRedo(); break;
         case 14: clearUnmarked(); break;
         }
@@ -382,9 +385,7 @@ protected:
     FreshSession session;
 };
 
-TEST_P(JournalModel, RandomChangesUndoAndRedoMatchTheModel) {
-    RandomRun(GetParam()).run(2500);
-}
+TEST_P(JournalModel, RandomChangesUndoAndRedoMatchTheModel) { RandomRun(GetParam()).run(2500); }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, JournalModel, ::testing::Values(1u, 2u, 3u, 4u, 20261211u));
 

@@ -28,7 +28,8 @@ Bytes readFile(const std::string& path) {
 
 void writeFile(const std::string& path, const Bytes& bytes) {
     std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
 }
 
 class McvFile : public ::testing::Test {
@@ -79,7 +80,8 @@ TEST_F(McvFile, SavedSessionLoadsIntoAFreshOneUnchanged) {
     EXPECT_STREQ(dqGetTitle(), "fixture");
     // Nothing new but journal records, and saving again gives the same bytes.
     for (unsigned t = high; t < dqGetHighestTag(); ++t)
-        EXPECT_TRUE(dqGetClass(t) == dqCClassDataJournal || dqGetClass(t) == dqCClassLinkJournal) << t;
+        EXPECT_TRUE(dqGetClass(t) == dqCClassDataJournal || dqGetClass(t) == dqCClassLinkJournal)
+            << t;
     std::string again = file("again.mcv");
     dqSaveMCVFile(again.c_str());
     EXPECT_EQ(readFile(again), saved);
@@ -295,7 +297,8 @@ TEST_F(McvFile, HostileRecordsLoadAsEmptyElements) {
     Bytes path(64, 0);
     path[0] = 200;
     // A holder whose point count wants more points than the record holds.
-    Bytes body = raw<double>({15, 0, 25}) + raw<std::uint32_t>({3, 0}) + raw<double>({5, 0, 15, 25});
+    Bytes body =
+        raw<double>({15, 0, 25}) + raw<std::uint32_t>({3, 0}) + raw<double>({5, 0, 15, 25});
     struct Case {
         const char* name;
         Bytes file;

@@ -66,13 +66,21 @@ TEST(SessionSetup, MachineAndAxisRecords) {
 TEST(SessionSetup, DefaultSettings) {
     FreshSession session;
     const unsigned ints[7] = {0, 1, 10, 0, 0, 0, 0};
-    for (unsigned i = 0; i < 7; ++i) EXPECT_EQ(*dqGetIntListElem(dqGetParamTag(36), i), ints[i]) << i;
+    for (unsigned i = 0; i < 7; ++i)
+        EXPECT_EQ(*dqGetIntListElem(dqGetParamTag(36), i), ints[i]) << i;
     struct Real {
         unsigned index;
         double value;
-    } reals[] = {{2, 0.0001}, {4, 0.17453292519943295}, {8, 100.0}, {14, 0.1},
-                 {17, 0.00017453292519943296}, {19, 0.8726646259971648}, {24, 5.0}, {26, 50.0}};
-    for (const Real& r : reals) EXPECT_DOUBLE_EQ(*dqGetRealListElem(dqGetParamTag(37), r.index), r.value) << r.index;
+    } reals[] = {{2, 0.0001},
+                 {4, 0.17453292519943295},
+                 {8, 100.0},
+                 {14, 0.1},
+                 {17, 0.00017453292519943296},
+                 {19, 0.8726646259971648},
+                 {24, 5.0},
+                 {26, 50.0}};
+    for (const Real& r : reals)
+        EXPECT_DOUBLE_EQ(*dqGetRealListElem(dqGetParamTag(37), r.index), r.value) << r.index;
     EXPECT_EQ(dqGetRealListElem(dqGetParamTag(37), 27), nullptr);
     const float* grey = dqGetColorListElem(dqGetParamTag(38), 3);
     EXPECT_EQ(grey[0], 0.1f);
@@ -118,10 +126,10 @@ TEST(SessionSetup, ParameterNumbersNameTheirElements) {
         dqCParamEnum param;
         dqCClassEnum cls;
     } cases[] = {
-        {dqCParamOrigin, dqCClassOrigin},          {dqCParamCutter, dqCClassCutter},
-        {dqCParamHolder, dqCClassHolder},          {dqCParamSpindle, dqCClassSpindle},
-        {dqCParamMachine, dqCClassMachine},        {dqCParamViewSplit, dqCClassUInt},
-        {dqCParamIntSettings, dqCClassIntList},    {dqCParamRealSettings, dqCClassRealList},
+        {dqCParamOrigin, dqCClassOrigin},           {dqCParamCutter, dqCClassCutter},
+        {dqCParamHolder, dqCClassHolder},           {dqCParamSpindle, dqCClassSpindle},
+        {dqCParamMachine, dqCClassMachine},         {dqCParamViewSplit, dqCClassUInt},
+        {dqCParamIntSettings, dqCClassIntList},     {dqCParamRealSettings, dqCClassRealList},
         {dqCParamColorSettings, dqCClassColorList},
     };
     for (const auto& c : cases) EXPECT_EQ(dqGetClass(dqGetParamTag(c.param)), c.cls) << c.param;
@@ -159,7 +167,6 @@ TEST(SessionSetup, RecreatingGivesTheSameTagsAndOneJournalFile) {
     unsetenv("TMPDIR");
     rmdir(dir);
 }
-
 
 TEST(SessionSetup, AProcessThatExitsWithoutDestroyingLeavesNoJournal) {
     char dir[] = "/tmp/orvane-exit-XXXXXX";
@@ -219,7 +226,8 @@ TEST(SessionSetup, FreshSessionSavesTheGoldenSceneFile) {
         std::fclose(f);
         return bytes;
     };
-    std::vector<unsigned char> golden = slurp(std::string(ORVANE_TEST_DIR) + "/data/fresh-session.mcv");
+    std::vector<unsigned char> golden =
+        slurp(std::string(ORVANE_TEST_DIR) + "/data/fresh-session.mcv");
     ASSERT_FALSE(golden.empty());
     EXPECT_EQ(slurp(path), golden);
     unlink(path.c_str());

@@ -167,7 +167,8 @@ TEST_F(TagStore, GrowingTheTableKeepsEveryEntry) {
         void* data;
     };
     std::vector<Seen> seen;
-    for (unsigned t = 0; t < dqGetHighestTag(); ++t) seen.push_back({t, dqGetLinkTag(t), dqGetData(t)});
+    for (unsigned t = 0; t < dqGetHighestTag(); ++t)
+        seen.push_back({t, dqGetLinkTag(t), dqGetData(t)});
     for (int i = 0; i < 3000; ++i) {
         double v = i;
         unsigned t = dqAddData(dqCClassDouble, i % 7, block(v));

@@ -1,7 +1,7 @@
 // Integer, real and colour lists: byte layouts, growth and copy-on-write.
+#include "store/TypedList.h"
 #include "StoreTestSupport.h"
 #include "store/ClassSize.h"
-#include "store/TypedList.h"
 
 #include <gtest/gtest.h>
 
@@ -35,12 +35,14 @@ TEST_F(TypedList, GoldenByteLayouts) {
         dqCClassEnum cls;
         std::vector<std::uint8_t> bytes;
     } cases[] = {
-        {"integer", DQ::newIntList(2, ints), dqCClassIntList,
-         {2, 0, 0, 0, 7, 0, 0, 0, 4, 3, 2, 1}},
-        {"real", DQ::newRealList(1, reals), dqCClassRealList,
+        {"integer", DQ::newIntList(2, ints), dqCClassIntList, {2, 0, 0, 0, 7, 0, 0, 0, 4, 3, 2, 1}},
+        {"real",
+         DQ::newRealList(1, reals),
+         dqCClassRealList,
          {1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xF8, 0x3F}},
-        {"colour", DQ::newColorList(1, colour), dqCClassColorList,
-         {1, 0, 0, 0, 0, 0, 0x80, 0x3F, 0, 0, 0, 0x3F, 0, 0, 0, 0, 0, 0, 0x80, 0x3E}},
+        {"colour", DQ::newColorList(1, colour), dqCClassColorList, {1,    0, 0, 0, 0,    0,   0x80,
+                                                                    0x3F, 0, 0, 0, 0x3F, 0,   0,
+                                                                    0,    0, 0, 0, 0x80, 0x3E}},
         {"empty integer", DQ::newIntList(0, nullptr), dqCClassIntList, {0, 0, 0, 0}},
     };
     for (const Case& c : cases) {

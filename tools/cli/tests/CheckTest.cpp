@@ -12,7 +12,8 @@ std::string sample(const char* name) { return (kSamples / name).string(); }
 
 unsigned countOf(const std::string& text, const std::string& what) {
     unsigned n = 0;
-    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
     return n;
 }
 
@@ -24,23 +25,26 @@ TEST(Check, FiveAxisSampleHitsTheViseWithItsHolderOnceAtThePlantedLine) {
     EXPECT_EQ(run.err, "");
     EXPECT_NE(run.out.find("\"interfering\":1,"), std::string::npos) << run.out;
     EXPECT_EQ(countOf(run.out, "\"line\":"), 1u) << run.out;
-    EXPECT_NE(run.out.find("{\"line\":37,\"block\":\"N310 G01 X-110. F2000.\""), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("{\"line\":37,\"block\":\"N310 G01 X-110. F2000.\""), std::string::npos)
+        << run.out;
     EXPECT_NE(run.out.find("\"checks\":[\"holder\"]"), std::string::npos) << run.out;
 
     // The table says the same for people.
-    const CliRun table = runCli(dir, {"check", "--shift-type", "3", sample("mill-5axis.nc"), sample("workpiece.stl"),
-                                      sample("vise.stl")});
+    const CliRun table = runCli(dir, {"check", "--shift-type", "3", sample("mill-5axis.nc"),
+                                      sample("workpiece.stl"), sample("vise.stl")});
     EXPECT_EQ(table.status, 1);
     EXPECT_NE(table.out.find("    37  holder"), std::string::npos) << table.out;
     EXPECT_NE(table.out.find("N310 G01 X-110. F2000.\n"), std::string::npos) << table.out;
-    EXPECT_NE(table.out.find("1 interfering (holder 1, shank 0, rapid into material 0)"), std::string::npos)
+    EXPECT_NE(table.out.find("1 interfering (holder 1, shank 0, rapid into material 0)"),
+              std::string::npos)
         << table.out;
 }
 
 TEST(Check, ThreeAxisSampleIsClean) {
     TempDir dir;
-    const CliRun run = runCli(dir, {"check", "--cutter", "flat", "10", "30", "--flute", "20", sample("mill-3axis.nc"),
-                                    sample("workpiece.stl"), sample("vise.stl")});
+    const CliRun run =
+        runCli(dir, {"check", "--cutter", "flat", "10", "30", "--flute", "20",
+                     sample("mill-3axis.nc"), sample("workpiece.stl"), sample("vise.stl")});
     EXPECT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_NE(run.out.find("moves checked, no interference"), std::string::npos) << run.out;
 }
@@ -56,23 +60,39 @@ TEST(Check, MovesAreSweptFromStartToEnd) {
         int status;
         const char* found; // the check and the line of the finding, or none
     } cases[] = {
-        {"holder through a pillar between free ends", {-5, 5, -5, 5, 25, 60},
-         "G90 G00 X-60. Y0. Z0.\nG01 X60. F1000.\nG00 Z100.\n", 1, "     2  holder"},
-        {"rapid through a block between free ends", {-5, 5, -30, 30, -20, 0},
-         "G90 G00 X-30. Y0. Z-5.\nX30.\nZ100.\n", 1, "     2  rapid-cut"},
-        {"the same at feed is a cut", {-5, 5, -30, 30, -20, 0}, "G90 G01 X-30. Y0. Z-5. F500.\nX30.\nZ100.\n", 0,
+        {"holder through a pillar between free ends",
+         {-5, 5, -5, 5, 25, 60},
+         "G90 G00 X-60. Y0. Z0.\nG01 X60. F1000.\nG00 Z100.\n",
+         1,
+         "     2  holder"},
+        {"rapid through a block between free ends",
+         {-5, 5, -30, 30, -20, 0},
+         "G90 G00 X-30. Y0. Z-5.\nX30.\nZ100.\n",
+         1,
+         "     2  rapid-cut"},
+        {"the same at feed is a cut",
+         {-5, 5, -30, 30, -20, 0},
+         "G90 G01 X-30. Y0. Z-5. F500.\nX30.\nZ100.\n",
+         0,
          nullptr},
-        {"an arc around the pillar sweeps through it", {25, 35, -5, 5, 25, 60},
-         "G90 G01 X0. Y-30. Z0. F500.\nG03 X0. Y30. I0. J30.\nG00 Z100.\n", 1, "     2  holder"},
-        {"a program far from the models", {-5, 5, -5, 5, -20, 0},
-         "G90 G00 X200. Y200. Z50.\nG01 Z0. F500.\nX300.\nG02 X300. Y300. I0. J50.\nG00 Z100.\n", 0, nullptr},
+        {"an arc around the pillar sweeps through it",
+         {25, 35, -5, 5, 25, 60},
+         "G90 G01 X0. Y-30. Z0. F500.\nG03 X0. Y30. I0. J30.\nG00 Z100.\n",
+         1,
+         "     2  holder"},
+        {"a program far from the models",
+         {-5, 5, -5, 5, -20, 0},
+         "G90 G00 X200. Y200. Z50.\nG01 Z0. F500.\nX300.\nG02 X300. Y300. I0. J50.\nG00 Z100.\n",
+         0,
+         nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         TempDir dir;
         writeFile(dir / "block.stl", boxesStl({c.block}));
         writeFile(dir / "program.nc", c.program);
-        const CliRun run = runCli(dir, {"check", (dir / "program.nc").string(), (dir / "block.stl").string()});
+        const CliRun run =
+            runCli(dir, {"check", (dir / "program.nc").string(), (dir / "block.stl").string()});
         EXPECT_EQ(run.status, c.status) << run.out << run.err;
         if (c.found) {
             EXPECT_NE(run.out.find(c.found), std::string::npos) << run.out;
@@ -85,8 +105,9 @@ TEST(Check, MovesAreSweptFromStartToEnd) {
 
 TEST(Check, SwitchedOffChecksFindNothing) {
     TempDir dir;
-    const CliRun run = runCli(dir, {"check", "--no-holder", "--shift-type", "3", sample("mill-5axis.nc"),
-                                    sample("workpiece.stl"), sample("vise.stl")});
+    const CliRun run =
+        runCli(dir, {"check", "--no-holder", "--shift-type", "3", sample("mill-5axis.nc"),
+                     sample("workpiece.stl"), sample("vise.stl")});
     EXPECT_EQ(run.status, 0) << run.out << run.err;
 }
 

@@ -86,7 +86,8 @@ inline std::string boxesStl(const std::vector<Box>& boxes) {
     auto facet = [&](const double* a, const double* b, const double* c) {
         s += "facet normal 0 0 0\nouter loop\n";
         for (const double* p : {a, b, c})
-            s += "vertex " + std::to_string(p[0]) + " " + std::to_string(p[1]) + " " + std::to_string(p[2]) + "\n";
+            s += "vertex " + std::to_string(p[0]) + " " + std::to_string(p[1]) + " " +
+                 std::to_string(p[2]) + "\n";
         s += "endloop\nendfacet\n";
     };
     for (const Box& b : boxes) {
@@ -96,7 +97,8 @@ inline std::string boxesStl(const std::vector<Box>& boxes) {
             v[i][1] = i & 2 ? b.y1 : b.y0;
             v[i][2] = i & 4 ? b.z1 : b.z0;
         }
-        const int quads[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+        const int quads[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
+                                 {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
         for (const auto& q : quads) {
             facet(v[q[0]], v[q[1]], v[q[2]]);
             facet(v[q[0]], v[q[2]], v[q[3]]);

@@ -60,7 +60,8 @@ CliRun runCli(const std::string& args) {
         return std::string(name);
     };
     std::string out = unique(), err = unique();
-    std::string cmd = std::string("'") + ORVANE_BIN_DIR + "/orvane-cli' " + args + " >" + out + " 2>" + err;
+    std::string cmd =
+        std::string("'") + ORVANE_BIN_DIR + "/orvane-cli' " + args + " >" + out + " 2>" + err;
     int raw = std::system(cmd.c_str());
     CliRun r{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readFile(out), readFile(err)};
     fs::remove(out);

@@ -15,8 +15,19 @@ using namespace clitest;
 
 // A line that carries no move, made of pieces the reader ignores.
 std::string noise(std::mt19937& rng) {
-    static const char* pieces[] = {"N10", "G01", "F1200.", "S8000 M03", "(X10. IN A COMMENT)", "x5. y5.",
-                                   "(NOTE: Z IS NO WORD HERE)", "T1 M06", "%", ";comment", "/", "R5.", "G90"};
+    static const char* pieces[] = {"N10",
+                                   "G01",
+                                   "F1200.",
+                                   "S8000 M03",
+                                   "(X10. IN A COMMENT)",
+                                   "x5. y5.",
+                                   "(NOTE: Z IS NO WORD HERE)",
+                                   "T1 M06",
+                                   "%",
+                                   ";comment",
+                                   "/",
+                                   "R5.",
+                                   "G90"};
     std::uniform_int_distribution<int> pick(0, int(std::size(pieces)) - 1), count(0, 3);
     std::string s;
     for (int k = count(rng); k > 0; --k) s += std::string(pieces[pick(rng)]) + " ";
@@ -39,13 +50,19 @@ TEST(NcLineMap, MovesMapToTheLinesTheReaderTookThemFrom) {
             case 1: break; // no move
             case 2:
                 // A line past 255 characters is two blocks: a move in each.
-                text = std::string(250, ' ') + "X" + std::to_string(line) + ". " + std::string(10, ' ') + "X" +
-                       std::to_string(line) + ". Y1.";
+                text = std::string(250, ' ') + "X" + std::to_string(line) + ". " +
+                       std::string(10, ' ') + "X" + std::to_string(line) + ". Y1.";
                 moveLines.push_back(line);
                 moveLines.push_back(line);
                 break;
-            case 3: text += "(CUT) Z-1. X" + std::to_string(line) + "."; moveLines.push_back(line); break;
-            default: text = "X" + std::to_string(line) + ". " + text; moveLines.push_back(line); break;
+            case 3:
+                text += "(CUT) Z-1. X" + std::to_string(line) + ".";
+                moveLines.push_back(line);
+                break;
+            default:
+                text = "X" + std::to_string(line) + ". " + text;
+                moveLines.push_back(line);
+                break;
             }
             program += text + (i % 3 ? "\n" : "\r\n");
         }

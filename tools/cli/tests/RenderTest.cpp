@@ -53,7 +53,7 @@ bool looksLike(const std::uint8_t* c, Expect e) {
     case Expect::Background: return r == 0 && g == 0 && b == 0;
     case Expect::Dark: return r < 60 && g < 60 && b < 60;
     case Expect::Light: return r > 190 && g > 190 && b > 190;
-    case Expect::Path: return r < 40 && g < 40 && b > 215; // drawn unlit
+    case Expect::Path: return r < 40 && g < 40 && b > 215;                // drawn unlit
     case Expect::Model: return r < 40 && g > 100 && std::abs(g - b) < 25; // lit cyan
     }
     return false;
@@ -81,19 +81,24 @@ TEST(Render, SamplesShowTheirModelsAndPathsWhereTheyAre) {
         // Box of the three-axis program and the part: x -58..58 (facing
         // turns), y -55..40 (the contour's lead-in and the part).
         {"three-axis program over its workpiece",
-         {(kSamples / "mill-3axis.nc").string(), (kSamples / "workpiece.stl").string(), "--no-gradation"},
-         120, 0, -7.5,
+         {(kSamples / "mill-3axis.nc").string(), (kSamples / "workpiece.stl").string(),
+          "--no-gradation"},
+         120,
+         0,
+         -7.5,
          {{kCornerTopLeft, 0, Expect::Background},
-          {-58, -8, Expect::Path},    // the facing pass turning left of the part
-          {30, 0, Expect::Model},     // the rim's top beside the pocket
-          {0, -12, Expect::Model},    // the pocket floor
+          {-58, -8, Expect::Path}, // the facing pass turning left of the part
+          {30, 0, Expect::Model},  // the rim's top beside the pocket
+          {0, -12, Expect::Model}, // the pocket floor
           {0, -50, Expect::Background}}},
         // Box of the vise and the five-axis program: x -110..110 (the
         // deburring pass), y -110..90 (the vise bed).
         {"five-axis program in the vise",
          {(kSamples / "mill-5axis.nc").string(), (kSamples / "workpiece.stl").string(),
           (kSamples / "vise.stl").string(), "--shift-type", "3"},
-         280, 0, -10,
+         280,
+         0,
+         -10,
          {{kCornerTopLeft, 0, Expect::Light},
           {kCornerBottomRight, 0, Expect::Dark},
           {46.6213, 0, Expect::Path},  // the chamfer pass along the +X side
@@ -104,8 +109,16 @@ TEST(Render, SamplesShowTheirModelsAndPathsWhereTheyAre) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TempDir dir;
-        std::vector<std::string> args = {"render", "--view", "top", "--size", "400x300", "--hide", hideTool,
-                                         "--view-size", std::to_string(c.viewSize), "-o",
+        std::vector<std::string> args = {"render",
+                                         "--view",
+                                         "top",
+                                         "--size",
+                                         "400x300",
+                                         "--hide",
+                                         hideTool,
+                                         "--view-size",
+                                         std::to_string(c.viewSize),
+                                         "-o",
                                          (dir / "out.png").string()};
         args.insert(args.end(), c.args.begin(), c.args.end());
         const CliRun run = runCli(dir, args);
@@ -132,15 +145,16 @@ TEST(Render, SamplesShowTheirModelsAndPathsWhereTheyAre) {
             std::string seen;
             for (int dy = -2; dy <= 2 && !found; ++dy)
                 for (int dx = -2; dx <= 2 && !found; ++dx) {
-                    const int x = std::clamp(px + dx, 0, kW - 1), y = std::clamp(py + dy, 0, kH - 1);
+                    const int x = std::clamp(px + dx, 0, kW - 1),
+                              y = std::clamp(py + dy, 0, kH - 1);
                     const std::uint8_t* colour = picture.at(x, y);
                     found = looksLike(colour, p.expect);
                     if (dx == 0 && dy == 0)
                         seen = std::to_string(colour[0]) + "," + std::to_string(colour[1]) + "," +
                                std::to_string(colour[2]);
                 }
-            EXPECT_TRUE(found) << nameOf(p.expect) << " expected at (" << p.x << ", " << p.y << ") = pixel ("
-                               << px << ", " << py << "), seen " << seen;
+            EXPECT_TRUE(found) << nameOf(p.expect) << " expected at (" << p.x << ", " << p.y
+                               << ") = pixel (" << px << ", " << py << "), seen " << seen;
         }
     }
 }
@@ -151,9 +165,19 @@ TEST(Render, ATracedToolStandsAtItsTracePoint) {
     TempDir dir;
     writeFile(dir / "line.nc", "G90 G01 X-40. Y0. Z0.\nX40.\n");
     auto render = [&](std::vector<std::string> extra) {
-        std::vector<std::string> args = {"render", "--view", "top", "--size", "200x100", "--view-size", "75",
-                                         "--no-gradation", "--hide", "origin,spindle", "-o",
-                                         (dir / "out.png").string(), (dir / "line.nc").string()};
+        std::vector<std::string> args = {"render",
+                                         "--view",
+                                         "top",
+                                         "--size",
+                                         "200x100",
+                                         "--view-size",
+                                         "75",
+                                         "--no-gradation",
+                                         "--hide",
+                                         "origin,spindle",
+                                         "-o",
+                                         (dir / "out.png").string(),
+                                         (dir / "line.nc").string()};
         args.insert(args.end(), extra.begin(), extra.end());
         const CliRun run = runCli(dir, args);
         EXPECT_EQ(run.status, 0) << run.err;

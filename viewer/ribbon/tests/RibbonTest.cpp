@@ -2,6 +2,7 @@
 // element is one widget with its label, bound to its command action; state
 // flows from the actions to the widgets; the key tips reach the elements.
 // With ORVANE_SHOT_DIR set, it also saves screenshots of the ribbon there.
+#include "ribbon/Ribbon.h"
 #include "commands/CommandActions.h"
 #include "commands/CommandIds.h"
 #include "commands/CommandState.h"
@@ -9,7 +10,6 @@
 #include "resources/StringTable.h"
 #include "ribbon/CommandIcons.h"
 #include "ribbon/MenuBuilder.h"
-#include "ribbon/Ribbon.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -79,8 +79,8 @@ private slots:
         m_view = new QWidget;
         m_view->setFocusPolicy(Qt::StrongFocus);
         m_view->setAutoFillBackground(true);
-        m_actions = new CommandActions([this](int id) { m_ran.push_back(id); }, m_window.get(),
-                                       m_view);
+        m_actions =
+            new CommandActions([this](int id) { m_ran.push_back(id); }, m_window.get(), m_view);
         m_ribbon = new Ribbon(*m_actions);
         layout->addWidget(m_ribbon);
         layout->addWidget(m_view, 1);
@@ -105,7 +105,10 @@ private slots:
         QCOMPARE(tabs->count(), int(ribbonCategories().size()));
         for (const Located& l : elements) {
             const QString where = QStringLiteral("category %1 panel %2 element %3 (command %4)")
-                                      .arg(l.category).arg(l.panel).arg(l.element).arg(l.data.command);
+                                      .arg(l.category)
+                                      .arg(l.panel)
+                                      .arg(l.element)
+                                      .arg(l.data.command);
             QAbstractButton* widget = m_ribbon->elementWidget(l.category, l.panel, l.element);
             QVERIFY2(widget, qPrintable(where));
             QWidget* page = tabs->widget(l.category);
@@ -221,7 +224,8 @@ private slots:
         tapAlt();
         QTest::keyClick(m_view, Qt::Key_R);
         QVERIFY(m_ribbon->keyTipsShown());
-        QCOMPARE(m_ribbon->keyTipTexts(), (QStringList{QStringLiteral("R1"), QStringLiteral("R2")}));
+        QCOMPARE(m_ribbon->keyTipTexts(),
+                 (QStringList{QStringLiteral("R1"), QStringLiteral("R2")}));
         QTest::keyClick(m_view, Qt::Key_Q); // no tip: ignored
         QVERIFY(m_ribbon->keyTipsShown());
         QTest::keyClick(m_view, Qt::Key_2);
@@ -299,7 +303,8 @@ private slots:
         QVERIFY(print);
         const QList<QLabel*> heading = app->findChildren<QLabel*>();
         bool printHeading = false;
-        for (QLabel* label : heading) printHeading |= label->text() == orvaneString(kPrintHeadingString);
+        for (QLabel* label : heading)
+            printHeading |= label->text() == orvaneString(kPrintHeadingString);
         QVERIFY(printHeading);
         QCOMPARE(print->actions().size(), 4);
         QCOMPARE(print->actions()[1], m_actions->action(cmd::FilePrintDirect));
@@ -320,7 +325,8 @@ private slots:
             chosen << file;
             m_ribbon->setRecentFiles({file});
         });
-        m_ribbon->setRecentFiles({QStringLiteral("/tmp/a/first.nc"), QStringLiteral("/tmp/second.nc")});
+        m_ribbon->setRecentFiles(
+            {QStringLiteral("/tmp/a/first.nc"), QStringLiteral("/tmp/second.nc")});
         auto* second = app->findChild<QAbstractButton*>(QStringLiteral("recent2"));
         QVERIFY(second);
         QCOMPARE(second->accessibleName(), QStringLiteral("/tmp/second.nc"));
@@ -345,8 +351,9 @@ private slots:
         QVERIFY(buttons >= 45 + 4 + 3 + 1);
         QCOMPARE(m_ribbon->findChild<QToolButton*>(QStringLiteral("helpButton"))->accessibleName(),
                  QStringLiteral("ヘルプ"));
-        QCOMPARE(m_ribbon->findChild<QToolButton*>(QStringLiteral("quickAccess57601"))->accessibleName(),
-                 QStringLiteral("開く..."));
+        QCOMPARE(
+            m_ribbon->findChild<QToolButton*>(QStringLiteral("quickAccess57601"))->accessibleName(),
+            QStringLiteral("開く..."));
 
         auto* style = m_ribbon->findChild<QToolButton*>(QStringLiteral("styleButton"));
         QCOMPARE(style->accessibleName(), orvaneString(286));
@@ -400,9 +407,11 @@ private slots:
                 painter.drawPixmap(popup->mapToGlobal(QPoint(0, 0)) - all.topLeft(), popup->grab());
             return image;
         };
-        m_ribbon->setRecentFiles({QStringLiteral("/home/user/work/ブラケット加工.nc"),
-                                  QStringLiteral("/home/user/work/pocket-roughing.cls"),
-                                  QStringLiteral("/home/user/work/very/long/folder/name/finishing-pass-with-ball-end-mill.nc")});
+        m_ribbon->setRecentFiles(
+            {QStringLiteral("/home/user/work/ブラケット加工.nc"),
+             QStringLiteral("/home/user/work/pocket-roughing.cls"),
+             QStringLiteral(
+                 "/home/user/work/very/long/folder/name/finishing-pass-with-ball-end-mill.nc")});
         QMenu* app = m_ribbon->applicationButtonMenu();
         QTest::mouseClick(m_window->findChild<QToolButton*>(QStringLiteral("applicationButton")),
                           Qt::LeftButton);
