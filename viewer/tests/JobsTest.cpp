@@ -220,15 +220,18 @@ private slots:
         int typed = 0;
         QElapsedTimer clock;
         clock.start();
+        // How long the reader itself ran: until it wrote 1.0 into the
+        // progress cell (the job is collected up to half a second later).
+        qint64 loadMs = -1;
         while (frame().jobs().count() > 0 && typed < 200) {
             QTest::keyClick(&edit, Qt::Key_A);
             ++typed;
+            if (loadMs < 0 && *frame().progress() >= 1.0) loadMs = clock.elapsed();
             if (feGetStatusType() == status::FileJob && bar->isVisible() &&
                 (seen.isEmpty() || seen.last() != bar->value()))
                 seen << bar->value();
             QTest::qWait(50);
         }
-        const qint64 loadMs = clock.elapsed();
         QVERIFY(waitForJobs());
         QCOMPARE(countClass(dqCClassClPath), paths + 1);
         // Keys typed during the load arrived while it ran.
