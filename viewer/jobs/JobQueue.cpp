@@ -1,5 +1,7 @@
 #include "JobQueue.h"
 
+#include "NcErrorLine.h"
+
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -113,6 +115,17 @@ void JobQueue::start() {
 
 // [SECTION] The worker --------------------------------------------------------
 
+namespace {
+
+// For an NC program the reader stopped at a line it could not read: that
+// line, so the user learns where to look.
+std::optional<NcErrorLine> failedNcLine(const std::string& path, double progress) {
+    if (feGetFileType(path.c_str()) != dqCFileNc) return std::nullopt;
+    return ncErrorLine(path, progress);
+}
+
+} // namespace
+
 void JobQueue::work(const Job& job) {
     switch (job.kind) {
     case LoadPlugins:
@@ -131,6 +144,8 @@ void JobQueue::work(const Job& job) {
                 m_reason = "三角形がありません";
             else if (m_stop.load() || m_progress < -1.0)
                 m_reason = "中止しました";
+            else if (std::optional<NcErrorLine> line = failedNcLine(job.text, m_progress))
+                m_reason = std::to_string(line->number) + " 行目を読めません: " + line->text;
             else
                 m_reason = "読み込めませんでした";
         }

@@ -246,6 +246,20 @@ private slots:
         }
         QApplication::setActiveWindow(&frame());
     }
+
+    // Last, as its error line stays in the output pane.
+    void anNcProgramThatCannotBeReadNamesItsLine() {
+        const int paths = countClass(dqCClassClPath);
+        // In a folder whose name begins with O, as the temporary folder's
+        // does: the file is still taken for what its own name says.
+        const QString nc = input(QStringLiteral("bad.nc"), "G00 X1.\nG01 Y2.\nX1.2.3\n");
+        QVERIFY(frame().document().openDocument(nc));
+        QVERIFY(waitForJobs());
+        QCOMPARE(countClass(dqCClassClPath), paths);
+        QVERIFY(
+            frame().outputLines().last().endsWith(QStringLiteral("3 行目を読めません: X1.2.3")));
+        QVERIFY(frame().statusText().contains(QStringLiteral("3 行目")));
+    }
 };
 
 ORVANE_VIEWER_TEST_MAIN(JobsTest)
