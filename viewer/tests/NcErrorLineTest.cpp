@@ -35,8 +35,9 @@ TEST(NcErrorLine, NamesTheLineTheReaderStoppedAt) {
         {"G00 X1.\r\nY2.\r\n(comment)\r\nX-1-\r\nX2.\r\n", 4, "X-1-"},
         {"G00 X1.\nG01 Y2. Z3.\nX1.2.3 Y4. ( a long line ..................................."
          "............................................... )\n",
-         3, "X1.2.3 Y4. ( a long line ..................................................."
-            "............................................... )"},
+         3,
+         "X1.2.3 Y4. ( a long line ..................................................."
+         "............................................... )"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.program);
@@ -55,9 +56,9 @@ TEST(NcErrorLine, NamesTheLineTheReaderStoppedAt) {
 
 TEST(NcErrorLine, NothingWhereTheFractionIsNoLineStart) {
     const std::string path = writeProgram("G00 X1.\nY2.\n");
-    EXPECT_FALSE(ncErrorLine(path, 1.0).has_value());   // read to the end
-    EXPECT_FALSE(ncErrorLine(path, -2.0).has_value());  // stopped
-    EXPECT_FALSE(ncErrorLine(path, 0.3).has_value());   // inside a line
+    EXPECT_FALSE(ncErrorLine(path, 1.0).has_value());  // read to the end
+    EXPECT_FALSE(ncErrorLine(path, -2.0).has_value()); // stopped
+    EXPECT_FALSE(ncErrorLine(path, 0.3).has_value());  // inside a line
     EXPECT_TRUE(ncErrorLine(path, 8.0 / 12.0).has_value());
     EXPECT_FALSE(ncErrorLine("/nonexistent/x.nc", 0.0).has_value());
     std::remove(path.c_str());
