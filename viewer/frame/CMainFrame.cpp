@@ -183,24 +183,19 @@ CommandState CMainFrame::commandState() const {
         const int status = s.status;
         s = m_lastState;
         s.status = status;
-        s.mouseMode = m_mouseMode;
-        s.fileView = m_fileDock && !m_fileDock->isHidden();
-        s.output = m_outputDock && !m_outputDock->isHidden();
-        s.statusBar = !statusBar()->isHidden();
-        s.split = isSplit();
-        s.style = m_style;
-        return s;
+    } else {
+        s.undoAvailable = feGetUndoFlag() == 1;
+        s.redoAvailable = feGetRedoFlag() == 1;
+        s.cutter = feGetCutterFlag() != 0;
+        s.holder = feGetHolderFlag() != 0;
+        s.spindle = feGetSpindleFlag() != 0;
+        s.origin = feGetOriginFlag() != 0;
+        s.coordinateSystem = feGetCoorSysFlag() != 0;
+        s.gradation = feGetBackGradationFlag() != 0;
+        s.viewSize = feGetViewSizeFlag() != 0;
+        for (int i = 0; i < 8; ++i) s.filters[i] = feGetFilterFlag(i);
     }
-    s.undoAvailable = feGetUndoFlag() == 1;
-    s.redoAvailable = feGetRedoFlag() == 1;
-    s.cutter = feGetCutterFlag() != 0;
-    s.holder = feGetHolderFlag() != 0;
-    s.spindle = feGetSpindleFlag() != 0;
-    s.origin = feGetOriginFlag() != 0;
-    s.coordinateSystem = feGetCoorSysFlag() != 0;
-    s.gradation = feGetBackGradationFlag() != 0;
-    s.viewSize = feGetViewSizeFlag() != 0;
-    for (int i = 0; i < 8; ++i) s.filters[i] = feGetFilterFlag(i);
+    // What the window shows is the window's own, job or not.
     s.mouseMode = m_mouseMode;
     s.fileView = m_fileDock && !m_fileDock->isHidden();
     s.output = m_outputDock && !m_outputDock->isHidden();
