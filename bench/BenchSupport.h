@@ -27,7 +27,6 @@ extern char** environ;
 
 namespace benchsupport {
 
-// What the user waits for is wall-clock time.
 // Runs a program (args[0] is its path) with its output thrown away and
 // waits for it; its exit code, or -1 when it did not start or end normally.
 inline int runQuietly(std::vector<std::string> args) {
@@ -46,6 +45,7 @@ inline int runQuietly(std::vector<std::string> args) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// What the user waits for is wall-clock time.
 inline double wallSeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
