@@ -125,6 +125,42 @@ template <class Record> void frame(benchmark::State& state, Record record) {
     state.SetItemsProcessed(state.iterations());
 }
 
+// The path's list compiled and drawn once as the first GL work of a newly
+// started process, as in a viewer that has just opened the program: the
+// context, the session and the path are made in a child of its own, and only
+// the compile and the first frame are timed. These run before any benchmark
+// below makes a context in this process, so no child inherits GL threads.
+template <class Record> void firstCall(benchmark::State& state, Record record) {
+    for (auto _ : state) {
+        const double seconds = benchsupport::inFreshProcess([record] {
+            Fixture& f = fixture();
+            if (!f.tag) return -1.0;
+            const double t0 = benchsupport::wallSeconds();
+            GLuint list = glGenLists(1);
+            glNewList(list, GL_COMPILE);
+            record(f);
+            glEndList();
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            glCallList(list);
+            glFinish();
+            return benchsupport::wallSeconds() - t0;
+        });
+        if (seconds <= 0) {
+            state.SkipWithError("the fresh process failed");
+            return;
+        }
+        state.SetIterationTime(seconds);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_BaselineFirstCallFreshProcess(benchmark::State& s) {
+    firstCall(s, [](Fixture& f) { recordBaseline(f.ends); });
+}
+void BM_ClDrawFirstCallFreshProcess(benchmark::State& s) {
+    firstCall(s, [](Fixture& f) { recordPath(f.tag); });
+}
+
 void BM_BaselineListCompile(benchmark::State& s) {
     compile(s, [](Fixture& f) { recordBaseline(f.ends); });
 }
@@ -138,6 +174,14 @@ void BM_ClDrawFrame(benchmark::State& s) {
     frame(s, [](Fixture& f) { recordPath(f.tag); });
 }
 
+BENCHMARK(BM_BaselineFirstCallFreshProcess)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseManualTime();
+BENCHMARK(BM_ClDrawFirstCallFreshProcess)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseManualTime();
 BENCHMARK(BM_BaselineListCompile)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(BM_ClDrawListCompile)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(BM_BaselineFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
@@ -160,5 +204,6 @@ int main(int argc, char** argv) {
     std::printf("\n%d-move CL path:\n", kMoves);
     printMs(reporter, "BM_ClDrawFrame", "BM_BaselineFrame");
     printMs(reporter, "BM_ClDrawListCompile", "BM_BaselineListCompile");
+    printMs(reporter, "BM_ClDrawFirstCallFreshProcess", "BM_BaselineFirstCallFreshProcess");
     benchmark::Shutdown();
 }

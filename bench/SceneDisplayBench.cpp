@@ -32,10 +32,16 @@ std::string tempName(const char* stem) {
     return "/tmp/" + std::string(stem) + std::to_string(getpid());
 }
 
-Scene& scene() {
-    static Scene s = [] {
+// The benchmark's scene: a 1 000 000-move path and a 500 000-triangle
+// model, with their display lists built when lists is true.
+Scene buildScene(bool lists) {
+    {
         Scene s;
         s.gl = std::make_unique<orvane_testing::HeadlessGL>(64, 64);
+        if (!s.gl->ok()) {
+            std::fprintf(stderr, "no headless context: %s\n", s.gl->error().c_str());
+            return s;
+        }
         dqCreateSession();
         // A zig-zag of feed moves over a 100 x 100 field.
         std::string nc = tempName("scene-bench-nc");
@@ -71,10 +77,43 @@ Scene& scene() {
         }
         s.model = dqCreateSTLFromFile(stl.c_str(), nullptr);
         std::remove(stl.c_str());
-        dqCreateDisplayList();
+        if (lists) dqCreateDisplayList();
         return s;
-    }();
+    }
+}
+
+Scene& scene() {
+    static Scene s = buildScene(true);
     return s;
+}
+
+// What a newly started viewer waits for once the files are loaded: every
+// display list of the scene built for the first time (the default cutter,
+// holder and spindle are revolved then too), in a child process of its
+// own, before this process has made any context. Baseline: the same in a
+// scene with only the default tool.
+void firstLists(benchmark::State& state, bool withFiles) {
+    for (auto _ : state) {
+        const double seconds = benchsupport::inFreshProcess([withFiles] {
+            Scene s;
+            if (withFiles) {
+                s = buildScene(false);
+            } else {
+                s.gl = std::make_unique<orvane_testing::HeadlessGL>(64, 64);
+                dqCreateSession();
+            }
+            const double t0 = benchsupport::wallSeconds();
+            dqCreateDisplayList();
+            glFinish();
+            return benchsupport::wallSeconds() - t0;
+        });
+        if (seconds <= 0) {
+            state.SkipWithError("the fresh process failed");
+            return;
+        }
+        state.SetIterationTime(seconds);
+    }
+    state.SetItemsProcessed(state.iterations());
 }
 
 void compileFigure(benchmark::State& state, unsigned tag, std::size_t vertices) {
@@ -91,6 +130,10 @@ void compileFigure(benchmark::State& state, unsigned tag, std::size_t vertices) 
 
 void compileArray(benchmark::State& state, const std::vector<double>& v, GLenum primitive,
                   bool normals) {
+    if (!scene().gl->ok()) {
+        state.SkipWithError("no headless context");
+        return;
+    }
     GLuint list = glGenLists(1);
     for (auto _ : state) {
         glNewList(list, GL_COMPILE);
@@ -107,6 +150,9 @@ void compileArray(benchmark::State& state, const std::vector<double>& v, GLenum 
     state.SetItemsProcessed(state.iterations() * std::int64_t(v.size() / 3));
 }
 
+void BM_DefaultToolListsFreshProcess(benchmark::State& state) { firstLists(state, false); }
+void BM_SceneListsFreshProcess(benchmark::State& state) { firstLists(state, true); }
+
 void BM_PathArrayBaseline(benchmark::State& state) {
     compileArray(state, scene().pathVertices, GL_LINE_STRIP, false);
 }
@@ -121,6 +167,11 @@ void BM_StlList(benchmark::State& state) {
 }
 
 // Wall clock: llvmpipe does part of the work on threads of its own.
+BENCHMARK(BM_DefaultToolListsFreshProcess)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseManualTime();
+BENCHMARK(BM_SceneListsFreshProcess)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 BENCHMARK(BM_PathArrayBaseline)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PathList)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_StlArrayBaseline)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -130,14 +181,21 @@ BENCHMARK(BM_StlList)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    if (!scene().gl->ok()) {
-        std::fprintf(stderr, "no headless context: %s\n", scene().gl->error().c_str());
-        return 1;
-    }
+    // The scene (and with it this process's context) is made only when the
+    // first benchmark in this process needs it, after the fresh-process ones.
     benchsupport::RateReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printRatio("BM_PathList", "BM_PathArrayBaseline");
     reporter.printRatio("BM_StlList", "BM_StlArrayBaseline");
+    // The first lists of a fresh process, as times: a rate ratio this far
+    // from 1 would print as 0.00.
+    auto a = reporter.find("BM_SceneListsFreshProcess");
+    auto b = reporter.find("BM_DefaultToolListsFreshProcess");
+    if (a != reporter.rates.end() && b != reporter.rates.end())
+        std::printf("%-34s %9.1f ms   baseline (default tool only) %7.1f ms   = %.1f x baseline "
+                    "time\n",
+                    "BM_SceneListsFreshProcess", 1000.0 / a->second, 1000.0 / b->second,
+                    b->second / a->second);
     benchmark::Shutdown();
     dqDestroySession();
     return 0;
