@@ -148,4 +148,19 @@ public:
     std::map<std::string, std::map<std::string, double>> counters;
 };
 
+// Times work as the first of a fresh process for each iteration of a
+// benchmark with manual time: work runs in a child of its own and returns
+// the seconds it measured there, or a value <= 0 when it failed.
+template <class Work> void timeEachInFreshProcess(benchmark::State& state, Work work) {
+    for (auto _ : state) {
+        const double seconds = inFreshProcess(work);
+        if (seconds <= 0) {
+            state.SkipWithError("the fresh process failed");
+            return;
+        }
+        state.SetIterationTime(seconds);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
 } // namespace benchsupport

@@ -131,27 +131,19 @@ template <class Record> void frame(benchmark::State& state, Record record) {
 // the compile and the first frame are timed. These run before any benchmark
 // below makes a context in this process, so no child inherits GL threads.
 template <class Record> void firstCall(benchmark::State& state, Record record) {
-    for (auto _ : state) {
-        const double seconds = benchsupport::inFreshProcess([record] {
-            Fixture& f = fixture();
-            if (!f.tag) return -1.0;
-            const double t0 = benchsupport::wallSeconds();
-            GLuint list = glGenLists(1);
-            glNewList(list, GL_COMPILE);
-            record(f);
-            glEndList();
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            glCallList(list);
-            glFinish();
-            return benchsupport::wallSeconds() - t0;
-        });
-        if (seconds <= 0) {
-            state.SkipWithError("the fresh process failed");
-            return;
-        }
-        state.SetIterationTime(seconds);
-    }
-    state.SetItemsProcessed(state.iterations());
+    benchsupport::timeEachInFreshProcess(state, [record] {
+        Fixture& f = fixture();
+        if (!f.tag) return -1.0;
+        const double t0 = benchsupport::wallSeconds();
+        GLuint list = glGenLists(1);
+        glNewList(list, GL_COMPILE);
+        record(f);
+        glEndList();
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glCallList(list);
+        glFinish();
+        return benchsupport::wallSeconds() - t0;
+    });
 }
 
 void BM_BaselineFirstCallFreshProcess(benchmark::State& s) {

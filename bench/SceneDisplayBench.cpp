@@ -93,27 +93,19 @@ Scene& scene() {
 // own, before this process has made any context. Baseline: the same in a
 // scene with only the default tool.
 void firstLists(benchmark::State& state, bool withFiles) {
-    for (auto _ : state) {
-        const double seconds = benchsupport::inFreshProcess([withFiles] {
-            Scene s;
-            if (withFiles) {
-                s = buildScene(false);
-            } else {
-                s.gl = std::make_unique<orvane_testing::HeadlessGL>(64, 64);
-                dqCreateSession();
-            }
-            const double t0 = benchsupport::wallSeconds();
-            dqCreateDisplayList();
-            glFinish();
-            return benchsupport::wallSeconds() - t0;
-        });
-        if (seconds <= 0) {
-            state.SkipWithError("the fresh process failed");
-            return;
+    benchsupport::timeEachInFreshProcess(state, [withFiles] {
+        Scene s;
+        if (withFiles) {
+            s = buildScene(false);
+        } else {
+            s.gl = std::make_unique<orvane_testing::HeadlessGL>(64, 64);
+            dqCreateSession();
         }
-        state.SetIterationTime(seconds);
-    }
-    state.SetItemsProcessed(state.iterations());
+        const double t0 = benchsupport::wallSeconds();
+        dqCreateDisplayList();
+        glFinish();
+        return benchsupport::wallSeconds() - t0;
+    });
 }
 
 void compileFigure(benchmark::State& state, unsigned tag, std::size_t vertices) {
