@@ -1,6 +1,7 @@
 // The dq exports of the three checks: pixel query, preparation and run of
 // the cutting, shank and holder checks, and the interference model.
 #include "korvex.h"
+#include "machining/CheckBroadPhase.h"
 #include "machining/CheckRegion.h"
 #include "machining/DepthCompare.h"
 #include "machining/InterferenceModel.h"
@@ -8,6 +9,8 @@
 #include "shapes/GlGuards.h"
 
 #include <GL/gl.h>
+
+#include <cstring>
 
 using namespace DQ;
 
@@ -36,9 +39,22 @@ bool pixelQuery(CheckKind kind, unsigned* n) {
     return true;
 }
 
-void prepare(CheckKind kind, const double* from, const double* to) {
-    if (!from || !to) return;
-    const CheckRegion region = checkRegion(kind);
+// What a preparation by the broad phase leaves for the run that follows it:
+// the check it was made for, the viewport it was made in and the pixels the
+// candidates can cover, none when there was no candidate. A run takes it
+// once; a run without one (or after a preparation for another check or
+// another viewport) compares the whole window, as the plain path does.
+struct PreparedCheck {
+    bool valid = false;
+    CheckKind kind = CheckKind::Cutting;
+    bool empty = true;
+    int viewport[4] = {};
+    int rect[4] = {};
+};
+thread_local PreparedCheck prepared;
+thread_local CheckCandidates candidates;
+
+void prepareWhole(const CheckRegion& region, const double* from, const double* to) {
     const CheckDepthState state;
     const MatrixGuard projection(GL_PROJECTION);
     loadCheckProjection(region);
@@ -47,15 +63,49 @@ void prepare(CheckKind kind, const double* from, const double* to) {
     createInterferenceModel(from, to);
 }
 
-bool run(CheckKind kind) {
-    GLint viewport[4];
-    glGetIntegerv(GL_VIEWPORT, viewport);
+// The model of the candidates alone. The matrices of the two ends are read
+// on the identity, as the plain path reads them; with no candidate nothing
+// is drawn, not even the buffers cleared, since the run will read nothing.
+void prepareNear(CheckKind kind, const CheckRegion& region, const double* from, const double* to) {
+    PreparedCheck p;
+    p.valid = true;
+    p.kind = kind;
+    glGetIntegerv(GL_VIEWPORT, p.viewport);
+    const CheckReach reach = checkReach(kind, region, p.viewport[2]);
+    const CheckDepthState state;
+    const MatrixGuard projection(GL_PROJECTION);
+    loadCheckProjection(region);
+    const MatrixGuard modelView(GL_MODELVIEW);
+    glLoadIdentity();
+    const MoveFrames frames(from, to);
+    findCandidates(frames, reach, candidates);
+    p.empty = !candidatePixels(candidates, reach, p.viewport, p.rect);
+    if (!p.empty) {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glLoadIdentity();
+        drawCandidates(candidates, frames);
+    }
+    prepared = p;
+}
+
+void prepare(CheckKind kind, const double* from, const double* to) {
+    prepared.valid = false;
+    if (!from || !to) return;
     const CheckRegion region = checkRegion(kind);
+    if (checkBroadPhase())
+        prepareNear(kind, region, from, to);
+    else
+        prepareWhole(region, from, to);
+}
+
+// Renders the tool part and compares its depths with the model's over the
+// pixels (x, y, w, h) of rect.
+bool compareDepths(const CheckRegion& region, CheckKind kind, const int* rect) {
     const CheckDepthState state;
     const MatrixGuard projection(GL_PROJECTION);
     loadCheckProjection(region);
 
-    const DepthBuffer model(viewport, 0);
+    const DepthBuffer model(rect, 0);
     glFlush();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     {
@@ -65,10 +115,29 @@ bool run(CheckKind kind) {
         drawToolPart(kind);
     }
     if (!model.data()) return false;
-    const DepthBuffer tool(viewport, 1);
+    const DepthBuffer tool(rect, 1);
     glFlush();
     if (!tool.data()) return false;
-    return depthsMeet(model.data(), tool.data(), std::size_t(viewport[2]) * viewport[3]);
+    return depthsMeet(model.data(), tool.data(), std::size_t(rect[2]) * rect[3]);
+}
+
+bool run(CheckKind kind) {
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const CheckRegion region = checkRegion(kind);
+    const PreparedCheck p = prepared;
+    prepared.valid = false;
+    if (p.valid && p.kind == kind && std::memcmp(p.viewport, viewport, sizeof viewport) == 0) {
+        // Outside the candidates' pixels the model's depth is the cleared
+        // 1.0, which no tool pixel can reach.
+        if (p.empty) return false;
+        // Only those pixels are cleared and drawn for the tool, too.
+        const AttribGuard scissor(GL_SCISSOR_BIT);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(p.rect[0], p.rect[1], p.rect[2], p.rect[3]);
+        return compareDepths(region, kind, p.rect);
+    }
+    return compareDepths(region, kind, viewport);
 }
 
 } // namespace
@@ -96,5 +165,6 @@ DQ_API bool dqRunShankInterferenceCheck(void) { return run(CheckKind::Shank); }
 DQ_API bool dqRunHolderInterferenceCheck(void) { return run(CheckKind::Holder); }
 
 DQ_API void dqCreateInterferenceModel(const double* from, const double* to) {
+    prepared.valid = false;
     createInterferenceModel(from, to);
 }

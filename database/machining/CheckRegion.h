@@ -58,4 +58,14 @@ bool checkEnabled(CheckKind kind);
 // lies 1 % of the region's height below z0.
 void loadCheckProjection(const CheckRegion& region);
 
+// The part of the tool frame the check projection shows, as a box: x and y
+// within r of the axis, z from 1 % of the region's height below z0 up to
+// z1; the cube [-1, 1]^3 when the projection falls back to the identity.
+// ndcPerUnit turns a tool-frame x or y into normalised device units.
+struct CheckVolume {
+    double lo[3], hi[3];
+    double ndcPerUnit;
+};
+CheckVolume checkVolume(const CheckRegion& region);
+
 } // namespace DQ
