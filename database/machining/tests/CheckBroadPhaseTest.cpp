@@ -371,3 +371,60 @@ TEST_F(CheckBroadPhaseTest, ModelsAtTheRimOfTheToolPartsFindWhatTheWholeWindowFi
         EXPECT_GT(misses, 10u);
     }
 }
+
+// The samples as orvane-cli checks them: the five-axis program with its
+// tool centre point followed through the machine, and the three-axis one
+// with a 10 mm flat end mill, over the workpiece and the vise. The big
+// cutter's windows are drawn at 0.03 a pixel to keep the plain path's time
+// within reason.
+TEST(CheckBroadPhaseSamplesTest, SamplesFindWhatTheWholeWindowFinds) {
+    HeadlessGL gl{640, 640};
+    ASSERT_TRUE(gl.ok()) << gl.error();
+    glEnable(GL_DEPTH_TEST);
+    const std::string samples = std::string(ORVANE_TEST_DIR) + "/../../../samples/";
+    struct Case {
+        const char* program;
+        unsigned cutterType;
+        double diameter, length, flute, pixel;
+        unsigned shiftType;
+        unsigned holderHits; // the planted collision of the five-axis program
+    } cases[] = {
+        {"mill-5axis.nc", 0, 0, 0, 0, 0, 3, 1},
+        {"mill-3axis.nc", 2, 10, 30, 20, 0.03, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program);
+        dqCreateSession();
+        const unsigned cutter = dqGetParamTag(dqCParamCutter);
+        if (c.cutterType) {
+            dqSetCutterType(cutter, c.cutterType);
+            dqSetCutterDiameter(cutter, c.diameter);
+            dqSetCutterLength(cutter, c.length);
+            dqSetCutterEffectiveLength(cutter, c.flute);
+            dqSetRealListElem(realList(cutter), 3, c.pixel);
+            dqSetRealListElem(realList(cutter), 6, c.pixel);
+        }
+        dqSetCutterShiftType(cutter, c.shiftType);
+        dqSetToolPosition();
+        for (const char* model : {"workpiece.stl", "vise.stl"})
+            ASSERT_NE(dqCreateSTLFromFile((samples + model).c_str(), nullptr), 0u);
+        std::ifstream in(samples + c.program);
+        const unsigned path = loadProgram(std::string(std::istreambuf_iterator<char>(in), {}));
+        ASSERT_NE(path, 0u);
+        if (const double* origin = dqGetCLOrigin(path)) {
+            double values[6];
+            std::copy(origin, origin + 6, values);
+            dqSetOrigin(dqGetParamTag(dqCParamOrigin), values);
+        }
+        for (unsigned k = 0; k < 3; ++k)
+            dqSetIntListElem(dqGetParamTag(dqCParamIntSettings), 3 + k, 1);
+        const Walk reference = walk(path, false), fast = walk(path, true);
+        ASSERT_EQ(reference.answers.size(), fast.answers.size());
+        unsigned holderHits = 0;
+        for (std::size_t i = 0; i < reference.answers.size(); ++i) {
+            EXPECT_EQ(fast.answers[i], reference.answers[i]) << reference.where[i];
+            holderHits += (reference.answers[i] >> 2) & 1;
+        }
+        EXPECT_EQ(holderHits > 0, c.holderHits > 0);
+    }
+}
