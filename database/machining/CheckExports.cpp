@@ -77,7 +77,7 @@ void prepareNear(CheckKind kind, const CheckRegion& region, const double* from, 
     loadCheckProjection(region);
     const MatrixGuard modelView(GL_MODELVIEW);
     glLoadIdentity();
-    const MoveFrames frames(from, to);
+    const MoveFrames& frames = sharedMoveFrames(from, to);
     findCandidates(frames, reach, candidates);
     p.empty = !candidatePixels(candidates, reach, p.viewport, p.rect);
     if (!p.empty) {
@@ -101,6 +101,7 @@ void prepare(CheckKind kind, const double* from, const double* to) {
 // Renders the tool part and compares its depths with the model's over the
 // pixels (x, y, w, h) of rect.
 bool compareDepths(const CheckRegion& region, CheckKind kind, const int* rect) {
+    const bool atOnce = checkBroadPhase();
     const CheckDepthState state;
     const MatrixGuard projection(GL_PROJECTION);
     loadCheckProjection(region);
@@ -112,7 +113,10 @@ bool compareDepths(const CheckRegion& region, CheckKind kind, const int* rect) {
         const MatrixGuard modelView(GL_MODELVIEW);
         glLoadIdentity();
         glTranslated(0, 0, region.z0);
-        drawToolPart(kind);
+        if (atOnce)
+            drawToolPartAtOnce(kind);
+        else
+            drawToolPart(kind);
     }
     if (!model.data()) return false;
     const DepthBuffer tool(rect, 1);
@@ -128,8 +132,9 @@ bool run(CheckKind kind) {
     const PreparedCheck p = prepared;
     prepared.valid = false;
     if (p.valid && p.kind == kind && std::memcmp(p.viewport, viewport, sizeof viewport) == 0) {
-        // Outside the candidates' pixels the model's depth is the cleared
-        // 1.0, which no tool pixel can reach.
+        // What is not a candidate lies outside the tool part's shadow and
+        // cannot make a pixel count, and no candidate reaches a pixel
+        // outside the rectangle.
         if (p.empty) return false;
         // Only those pixels are cleared and drawn for the tool, too.
         const AttribGuard scissor(GL_SCISSOR_BIT);

@@ -8,6 +8,7 @@
 #include <GL/gl.h>
 
 #include <cstring>
+#include <optional>
 
 namespace DQ {
 
@@ -79,6 +80,43 @@ MoveFrames::MoveFrames(const double* from, const double* to)
 
 const double* MoveFrames::before(unsigned tag) const { return figureMatrix(before_, tag); }
 const double* MoveFrames::after(unsigned tag) const { return figureMatrix(after_, tag); }
+
+namespace {
+
+// The data blocks the frames were read from. The store never frees a
+// block, so the same addresses mean the same axis values and chain.
+struct MachineBlocks {
+    const void* machine = nullptr;
+    const void* axis[6] = {};
+
+    static MachineBlocks now() {
+        MachineBlocks b;
+        b.machine = payload(dqGetParamTag(dqCParamMachine), 1);
+        for (unsigned i = 0; i < 6; ++i) b.axis[i] = payload(machineAxisTag(i), 1);
+        return b;
+    }
+    bool operator==(const MachineBlocks& o) const { return std::memcmp(this, &o, sizeof o) == 0; }
+};
+
+struct LastMove {
+    double from[6], to[6];
+    MachineBlocks blocks;
+    std::optional<MoveFrames> frames;
+};
+thread_local LastMove last;
+
+} // namespace
+
+const MoveFrames& sharedMoveFrames(const double* from, const double* to) {
+    if (last.frames && std::memcmp(last.from, from, sizeof last.from) == 0 &&
+        std::memcmp(last.to, to, sizeof last.to) == 0 && last.blocks == MachineBlocks::now())
+        return *last.frames;
+    last.frames.emplace(from, to);
+    std::memcpy(last.from, from, sizeof last.from);
+    std::memcpy(last.to, to, sizeof last.to);
+    last.blocks = MachineBlocks::now();
+    return *last.frames;
+}
 
 void createInterferenceModel(const double* from, const double* to) {
     if (!from || !to) return;

@@ -52,6 +52,13 @@ private:
     State before_, after_;
 };
 
+// The frames of a move, made once for the several checks of one step: when
+// the move is the one asked for last and no axis or the chain has changed
+// since (the axes still hold its `to` values), the frames made then are
+// handed out again without setting the axes twice more. Otherwise new
+// frames are made as MoveFrames does. Read on an identity model-view matrix.
+const MoveFrames& sharedMoveFrames(const double* from, const double* to);
+
 // Draws the figure as it sweeps between the two ends of the move, through gl
 // in sweep mode: drawBody(tag, gl) is called with the `after` matrix loaded
 // and gl's reference matrix set to the `before` one.

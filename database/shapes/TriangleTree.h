@@ -56,8 +56,8 @@ private:
         std::uint32_t count = 0; // 0 for an inner node
         std::uint32_t right = 0; // inner node: index of the right child
     };
-    std::uint32_t build(std::vector<Box>& boxes, std::uint32_t first, std::uint32_t count,
-                        unsigned depth);
+    std::uint32_t build(const std::vector<Box>& boxes, const std::vector<float>& centres,
+                        std::uint32_t first, std::uint32_t count, unsigned depth);
 
     std::vector<Node> nodes_;
     std::vector<std::uint32_t> order_;
