@@ -155,7 +155,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const char* places[3] = {"standing on the workpiece", "moving on the workpiece",
                              "moving in the air"};
-    const double targets[3] = {25, 25, 2};
+    const char* targets[3] = {" (target: under 25 ms)", "", " (target: under 2 ms)"};
     for (int where = 0; where < 3; ++where) {
         const std::string name = "BM_Step/where:" + std::to_string(where) + "/path:";
         auto broad = reporter.find(name + "2"), plain = reporter.find(name + "1"),
@@ -164,8 +164,7 @@ int main(int argc, char** argv) {
             sweep == reporter.rates.end())
             continue;
         std::printf("%s: broad phase %.2f ms, plain path %.2f ms (%.2f ms by the reference "
-                    "sweep) per step; broad phase = %.1f x the plain path's speed (target: "
-                    "under %.0f ms)\n",
+                    "sweep) per step; broad phase = %.1f x the plain path's speed%s\n",
                     places[where], 1000 / broad->second, 1000 / plain->second, 1000 / sweep->second,
                     broad->second / plain->second, targets[where]);
     }
