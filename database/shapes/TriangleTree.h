@@ -56,8 +56,12 @@ private:
         std::uint32_t count = 0; // 0 for an inner node
         std::uint32_t right = 0; // inner node: index of the right child
     };
-    std::uint32_t build(const std::vector<Box>& boxes, const std::vector<float>& centres,
-                        std::uint32_t first, std::uint32_t count, unsigned depth);
+    struct Item; // a triangle during the build
+    static std::uint32_t split(std::vector<Item>& items, std::uint32_t first, std::uint32_t count);
+    void buildTop(std::vector<Item>& items, const std::vector<Box>& boxes);
+    static std::uint32_t build(std::vector<Node>& nodes, std::vector<Item>& items,
+                               const std::vector<Box>& boxes, std::uint32_t first,
+                               std::uint32_t count, unsigned depth);
 
     std::vector<Node> nodes_;
     std::vector<std::uint32_t> order_;

@@ -1,6 +1,7 @@
 // The triangle tree against a plain scan: random meshes, placed, asked with
 // random boxes, must hand out every triangle whose box meets the query box
-// (the tree may hand out more, never fewer), each at most once.
+// (the tree may hand out more, never fewer), each at most once. The
+// largest mesh is big enough to have its halves built on two threads.
 #include "shapes/TriangleTree.h"
 
 #include <gtest/gtest.h>
@@ -36,7 +37,7 @@ DQ::Box placedBox(const DQ::TriangleRecord& t, const DQ::Placement& place) {
 TEST(TriangleTreeTest, QueriesFindEveryTriangleAPlainScanFinds) {
     std::mt19937 rng(5);
     std::uniform_real_distribution<double> pos(-50, 50), size(0, 4), unit(-1, 1);
-    for (std::size_t count : {0u, 1u, 7u, 8u, 9u, 100u, 5000u}) {
+    for (std::size_t count : {0u, 1u, 7u, 8u, 9u, 100u, 5000u, 70000u}) {
         SCOPED_TRACE(count);
         std::vector<DQ::TriangleRecord> tris(count);
         for (std::size_t i = 0; i < count; ++i) {
