@@ -319,7 +319,10 @@ CheckReach checkReach(CheckKind kind, const CheckRegion& region, int pixels) {
         q.lo[k] = std::max(-q.radius, v.lo[k] - s);
         q.hi[k] = std::min(q.radius, v.hi[k] + s);
     }
-    q.lo[2] = std::max(low, v.lo[2]) - s;
+    // Where depth grows upwards (a region turned upside down by its
+    // margins, or the identity fallback), a model counts below the tool
+    // rather than above it: the shadow then takes the whole height.
+    q.lo[2] = (v.depthFallsUpwards ? std::max(low, v.lo[2]) : v.lo[2]) - s;
     q.hi[2] = v.hi[2] + s;
     q.none = profile.count() < 2 || !(q.lo[2] <= q.hi[2]);
     return q;

@@ -27,7 +27,8 @@ bool checkBroadPhase();
 // least of its fragments', so a fragment can only count where the tool
 // covers its pixel and no deeper than the tool's lowest point. That is the
 // tool part's shadow: within its largest radius of the axis, from its
-// lowest point up, all inside the view volume. Slack widens it by more than
+// lowest point up (where depth falls upwards, as it does unless odd margins
+// turn the region over), all inside the view volume. Slack widens it by more than
 // any rounding of OpenGL's transforms, snapping and depth quantisation.
 struct CheckReach {
     double lo[3], hi[3]; // the shadow's box, slack included

@@ -100,11 +100,15 @@ void loadCheckProjection(const CheckRegion& g) {
 }
 
 CheckVolume checkVolume(const CheckRegion& g) {
-    if (!orthoUsable(g)) return {{-1, -1, -1}, {1, 1, 1}, 1};
+    // The identity gives depth (z + 1) / 2: it grows with z.
+    if (!orthoUsable(g)) return {{-1, -1, -1}, {1, 1, 1}, 1, false};
     // The eye looks down -z: the near plane is z = -near, the far one
     // z = -far; either may be the higher one.
     const double r = std::fabs(g.r), a = -nearPlane(g), b = -farPlane(g);
-    return {{-r, -r, std::fmin(a, b)}, {r, r, std::fmax(a, b)}, 1 / g.r};
+    // glOrtho's depth falls as z grows when its far plane lies beyond the
+    // near one.
+    return {
+        {-r, -r, std::fmin(a, b)}, {r, r, std::fmax(a, b)}, 1 / g.r, farPlane(g) > nearPlane(g)};
 }
 
 } // namespace DQ

@@ -316,7 +316,8 @@ TEST_F(CheckBroadPhaseTest, RandomProgramsFindWhatTheWholeWindowFinds) {
 // Small blocks around the rim of each check's tool part, within and just
 // beyond its margins, for the tool standing or moving a little: where the
 // margins decide the answer, a broad phase that left one out of its reach
-// would miss what the whole window finds.
+// would miss what the whole window finds. Two sessions of each check have
+// margins that turn its region over or leave it no width.
 TEST_F(CheckBroadPhaseTest, ModelsAtTheRimOfTheToolPartsFindWhatTheWholeWindowFinds) {
     const DQ::CheckKind kinds[3] = {DQ::CheckKind::Cutting, DQ::CheckKind::Shank,
                                     DQ::CheckKind::Holder};
@@ -331,16 +332,39 @@ TEST_F(CheckBroadPhaseTest, ModelsAtTheRimOfTheToolPartsFindWhatTheWholeWindowFi
                 dqCreateSession();
                 for (unsigned k = 0; k < 3; ++k)
                     dqSetIntListElem(dqGetParamTag(dqCParamIntSettings), 3 + k, 1);
-                const Margins m{uniform(rng, 0, 0.6), uniform(rng, 0.2, 2), uniform(rng, 0.2, 2),
-                                uniform(rng, 0.5, 4), uniform(rng, 0.5, 4)};
-                randomTool(rng, m);
+                const int session = trial / 20;
+                if (session < 4) {
+                    randomTool(rng,
+                               {uniform(rng, 0, 0.6), uniform(rng, 0.2, 2), uniform(rng, 0.2, 2),
+                                uniform(rng, 0.5, 4), uniform(rng, 0.5, 4)});
+                } else {
+                    // Odd margins: axial ones that turn each region upside
+                    // down (its depth then grows upwards), or radial ones
+                    // that leave it no width (the projection falls back to
+                    // the identity).
+                    randomTool(rng, {0, 0, 0, 0, 0});
+                    const DQ::CheckRegion cut = DQ::checkRegion(DQ::CheckKind::Cutting),
+                                          shank = DQ::checkRegion(DQ::CheckKind::Shank),
+                                          holder = DQ::checkRegion(DQ::CheckKind::Holder);
+                    const unsigned list = realList(dqGetParamTag(dqCParamCutter)),
+                                   hlist = realList(dqGetParamTag(dqCParamHolder));
+                    if (session == 4) {
+                        dqSetRealListElem(list, 4, (cut.z1 - cut.z0) / 2 + 0.5);
+                        dqSetRealListElem(list, 8, shank.z0 / 2 - 1);
+                        dqSetRealListElem(hlist, 4, holder.z0 / 2 - 1);
+                    } else {
+                        dqSetRealListElem(list, 4, cut.r);
+                        dqSetRealListElem(list, 7, -shank.r);
+                        dqSetRealListElem(hlist, 3, -holder.r);
+                    }
+                }
             }
             const DQ::CheckRegion g = DQ::checkRegion(kinds[c]);
             // Somewhere from a little inside the region's rim to a little
-            // beyond it, at any height of the region and a little below.
+            // beyond it, at any height of the region and a little beyond.
             const double rho = uniform(rng, std::fabs(g.r) - 2.5, std::fabs(g.r) + 0.4);
             const double phi = uniform(rng, 0, 2 * std::numbers::pi);
-            const double z = uniform(rng, g.z0 - 1.5, g.z1 + 0.5);
+            const double z = uniform(rng, std::min(g.z0, g.z1) - 1.5, std::max(g.z0, g.z1) + 0.5);
             const double s = uniform(rng, 0.05, 0.6);
             const unsigned block = dqCreateBlock(s, s, s);
             DQ::Placement pl = DQ::Placement::identity();
