@@ -33,6 +33,19 @@ private:
     AttribGuard saved_{GL_ENABLE_BIT | GL_DEPTH_BUFFER_BIT | GL_TRANSFORM_BIT};
 };
 
+// Only depth counts in a check: the broad phase writes no colour and
+// lights nothing, which spares the renderer work and changes no depth.
+class DepthOnly {
+public:
+    DepthOnly() {
+        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+        glDisable(GL_LIGHTING);
+    }
+
+private:
+    AttribGuard saved_{GL_COLOR_BUFFER_BIT | GL_ENABLE_BIT};
+};
+
 bool pixelQuery(CheckKind kind, unsigned* n) {
     if (!checkEnabled(kind)) return false;
     if (n) *n = checkWindowSize(checkRegion(kind).r, checkPixelSize(kind));
@@ -81,6 +94,7 @@ void prepareNear(CheckKind kind, const CheckRegion& region, const double* from, 
     findCandidates(frames, reach, candidates);
     p.empty = !candidatePixels(candidates, reach, p.viewport, p.rect);
     if (!p.empty) {
+        const DepthOnly depthOnly;
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glLoadIdentity();
         drawCandidates(candidates, frames);
@@ -137,6 +151,7 @@ bool run(CheckKind kind) {
         // outside the rectangle.
         if (p.empty) return false;
         // Only those pixels are cleared and drawn for the tool, too.
+        const DepthOnly depthOnly;
         const AttribGuard scissor(GL_SCISSOR_BIT);
         glEnable(GL_SCISSOR_TEST);
         glScissor(p.rect[0], p.rect[1], p.rect[2], p.rect[3]);
