@@ -79,6 +79,7 @@ void prepareWhole(const CheckRegion& region, const double* from, const double* t
 // The model of the candidates alone. The matrices of the two ends are read
 // on the identity, as the plain path reads them; with no candidate nothing
 // is drawn, not even the buffers cleared, since the run will read nothing.
+// The buffers outside the candidates' pixels are left as they were.
 void prepareNear(CheckKind kind, const CheckRegion& region, const double* from, const double* to) {
     PreparedCheck p;
     p.valid = true;
@@ -94,7 +95,13 @@ void prepareNear(CheckKind kind, const CheckRegion& region, const double* from, 
     findCandidates(frames, reach, candidates);
     p.empty = !candidatePixels(candidates, reach, p.viewport, p.rect);
     if (!p.empty) {
+        // Only the candidates' pixels are read: only they are cleared and
+        // drawn. (A clear ignores the viewport, so without the scissor it
+        // would clear the caller's whole surface for a window of any size.)
         const DepthOnly depthOnly;
+        const AttribGuard scissor(GL_SCISSOR_BIT);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(p.rect[0], p.rect[1], p.rect[2], p.rect[3]);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glLoadIdentity();
         drawCandidates(candidates, frames);
