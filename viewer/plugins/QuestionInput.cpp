@@ -60,17 +60,22 @@ int clampPosition(double p) {
     return int(p);
 }
 
-double span(const SliderInput& input) { return std::max(input.second - input.first, 0.0001); }
+// The value's place in 0..kSliderMax, unbounded. Halved before the
+// differences so that numbers near the largest double do not overflow.
+double place(const SliderInput& input, double value) {
+    const double span = std::max(input.second / 2 - input.first / 2, 0.0001 / 2);
+    return (value / 2 - input.first / 2) / span * kSliderMax;
+}
 
 } // namespace
 
 int initialSliderPosition(const SliderInput& input) {
     if (input.kind != 4) return kSliderCentre;
-    return clampPosition(std::trunc((input.value - input.first) * kSliderMax / span(input)));
+    return clampPosition(std::trunc(place(input, input.value)));
 }
 
 int followingSliderPosition(const SliderInput& input, double value) {
-    return clampPosition(std::round((value - input.first) * kSliderMax / span(input)));
+    return clampPosition(std::round(place(input, value)));
 }
 
 double sliderValue(const SliderInput& input, int p) {
