@@ -223,8 +223,6 @@ void CommandHost::finishQuestion(std::optional<int> result) {
         m_positions.question = m_frame.mapFromGlobal(m_question->pos());
         m_question->dismiss();
     }
-    // The list reopens where the question was.
-    m_positions.list = m_positions.question;
     if (!result) { // cancelled
         feSetStatusType(m_questionSavedMode);
         showList();
