@@ -320,7 +320,8 @@ private slots:
         selectLine(1);
         button(list(), 1000)->click();
         settle();
-        QCOMPARE(runLog(), QStringLiteral("Save:1:%1\n").arg(m_folder.filePath(QStringLiteral("part.mcv"))));
+        QCOMPARE(runLog(),
+                 QStringLiteral("Save:1:%1\n").arg(m_folder.filePath(QStringLiteral("part.mcv"))));
         // A cancelled save dialog runs nothing and keeps the list.
         fake<void (*)()>("fakeClear")();
         QVERIFY(frame().runCommand(cmd::Do));

@@ -33,7 +33,8 @@ TEST(CommandListFile, ParsesNamesAndConfigurationTexts) {
         {"a zero byte is no name", std::string("a\0b|x\n", 6), {}},
         {"blank name kept as written", " a|x\n", {{" a", "x"}}},
         // A long line is cut; its rest does not become a plug-in of its own.
-        {"long line cut, rest dropped", "tool|" + longConfig + "\nnext|\n",
+        {"long line cut, rest dropped",
+         "tool|" + longConfig + "\nnext|\n",
          {{"tool", longConfig.substr(0, kCommandLineMax - 5)}, {"next", ""}}},
         {"empty file", "", {}},
     };

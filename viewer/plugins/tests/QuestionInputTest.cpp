@@ -47,8 +47,12 @@ TEST(QuestionInput, LinearSliderStartsAtTheValueAndSendsTheEnds) {
         const char* text;
         int position;
     } cases[] = {
-        {"-5;0;10;1", 0},      {"50;0;10;1", 3600},   {"2.5;0;10;1", 900},
-        {"1;1;1;1", 0},        {"3;5;1;1", 0},        {"0.00009999;0;0.0001;9", 3599},
+        {"-5;0;10;1", 0},
+        {"50;0;10;1", 3600},
+        {"2.5;0;10;1", 900},
+        {"1;1;1;1", 0},
+        {"3;5;1;1", 0},
+        {"0.00009999;0;0.0001;9", 3599},
         {"1e308;-1e308;1e308;1", 3600},
     };
     for (const Case& c : cases) {
@@ -82,7 +86,8 @@ TEST(QuestionInput, ScaledSlidersRestAtTheCentre) {
     EXPECT_DOUBLE_EQ(sliderValue(wild, 1800), 10.0);
     for (int p : {-5, 0, 1, 1799, 1801, 3600, 4000}) {
         SCOPED_TRACE(p);
-        for (const SliderInput& s : {scale, atMinimum, curve, root, wild, parseSlider(7, "1;1e308;1e308;1")})
+        for (const SliderInput& s :
+             {scale, atMinimum, curve, root, wild, parseSlider(7, "1;1e308;1e308;1")})
             EXPECT_TRUE(std::isfinite(sliderValue(s, p)));
     }
 }
@@ -93,9 +98,9 @@ TEST(QuestionInput, FormatsValuesAsThePluginReadsThem) {
         int decimals;
         const char* text;
     } cases[] = {
-        {10.0, 1, "10."},       {12.5, 3, "12.5"},  {0.1234567, 3, "0.123"}, {-2.25, 2, "-2.25"},
-        {2.5, 0, "3"},          {-2.5, -3, "-3"},   {1200, 0, "1200"},       {1e12, 0, "1000000000000"},
-        {NAN, 2, "0."},         {1e308, 1, nullptr},
+        {10.0, 1, "10."}, {12.5, 3, "12.5"},   {0.1234567, 3, "0.123"}, {-2.25, 2, "-2.25"},
+        {2.5, 0, "3"},    {-2.5, -3, "-3"},    {1200, 0, "1200"},       {1e12, 0, "1000000000000"},
+        {NAN, 2, "0."},   {1e308, 1, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);

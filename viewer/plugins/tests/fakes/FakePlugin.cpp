@@ -89,8 +89,9 @@ OR_COMMAND_EXPORT int GetMessage(const char* config, char* prompt, char* default
 #ifndef FAKE_NO_RUN
 OR_COMMAND_EXPORT int Run(int argc, void** argv) {
     runLog += active[0] + ":" + std::to_string(argc);
-    if (argc == 2) runLog += std::string(":") + static_cast<char*>(argv[0]) + ":" +
-                          std::to_string(*static_cast<int*>(argv[1]));
+    if (argc == 2)
+        runLog += std::string(":") + static_cast<char*>(argv[0]) + ":" +
+                  std::to_string(*static_cast<int*>(argv[1]));
     if (argc == 1) runLog += std::string(":") + static_cast<char*>(argv[0]);
     if (argc == 3)
         for (int i = 0; i < 3; ++i)
