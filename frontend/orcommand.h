@@ -90,6 +90,9 @@ enum orCommandInputKind {
 
 /* What Run returns. Called from the command list:
  *   0 finished: status 0, an undo step when the plug-in changed the scene
+ *     (added records to the undo journal; a change of nothing but the
+ *     selection records of the figures marked for the command adds none,
+ *     so such a command returns 6)
  *   1 the command list opens again
  *   2 the trace timer starts (the plug-in started a trace and set status 2)
  *   3 nothing further

@@ -7,6 +7,7 @@
 
 #include <orcommand.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -49,6 +50,23 @@ inline bool readNumber(const void* text, double* value) {
     char* end = nullptr;
     *value = std::strtod(s, &end);
     return end != s && std::isfinite(*value);
+}
+
+// Exactly count numbers separated by commas, blanks or semicolons.
+inline bool readNumbers(const char* text, unsigned count, std::vector<double>* values) {
+    const char* s = text;
+    values->clear();
+    while (*s) {
+        while (*s == ' ' || *s == ',' || *s == ';' || *s == '\t') ++s;
+        if (!*s) break;
+        if (values->size() == count) return false;
+        char* end = nullptr;
+        const double v = std::strtod(s, &end);
+        if (end == s || !std::isfinite(v)) return false;
+        values->push_back(v);
+        s = end;
+    }
+    return values->size() == count;
 }
 
 // The text argument of a kind 1, 3, 4, 6, 7 or 8 Run, or null.
@@ -113,5 +131,21 @@ inline double realSetting(unsigned index, double fallback) {
 }
 
 constexpr double kPi = 3.14159265358979323846;
+
+// Where a setting lives: an entry of the scene's integer, real or colour
+// settings list, several real entries edited as one text, or the colour of
+// one of the session's figures (index: its dqCParamEnum number).
+enum class Store { Int, Real, Colour, Values, FigureColour };
+
+struct Setting {
+    const char* config;
+    const char* title;
+    Store store;
+    unsigned index;      // entry of the scene's settings list (first of Values)
+    unsigned count;      // Values: how many entries, shown as "a,b,c"
+    double scale;        // shown = stored x scale (degrees for radians, ms for s)
+    double minimum;      // smallest value taken (Int, Real)
+    unsigned rotaryFrom; // Values: entries from here on are scaled by scale
+};
 
 } // namespace kit

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -38,8 +39,11 @@ public:
         painter->drawRect(option.rect.adjusted(0, 0, -1, -1));
         painter->restore();
     }
+    // The line height of old, or more where the font needs it: Japanese
+    // titles in 15 pixels lose their lower strokes.
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        return QSize(QStyledItemDelegate::sizeHint(option, index).width(), CListDlg::kLineHeight);
+        return QSize(QStyledItemDelegate::sizeHint(option, index).width(),
+                     std::max(CListDlg::kLineHeight, option.fontMetrics.height() + 2));
     }
 };
 
@@ -68,7 +72,7 @@ CListDlg::CListDlg(CommandHost& host, QWidget* parent) : QDialog(parent), m_host
     m_lines->setObjectName(QStringLiteral("list1002"));
     m_lines->setItemDelegate(new LineDelegate(m_lines));
     m_lines->setUniformItemSizes(true);
-    m_lines->setMinimumHeight(12 * kLineHeight);
+    m_lines->setMinimumSize(340, 12 * kLineHeight);
     m_lines->setAccessibleName(QStringLiteral("Commands"));
     // Selection changes redraw the old and new lines, which moves the frame.
     connect(m_lines, &QListWidget::currentRowChanged, this,

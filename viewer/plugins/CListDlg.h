@@ -16,7 +16,7 @@ class CListDlg : public QDialog {
 public:
     // Owner-drawn line data: the plug-in's table index and its colour.
     enum Role { IndexRole = Qt::UserRole + 1, ColourRole };
-    // Height of one line in pixels.
+    // Height of one line in pixels, at least.
     static constexpr int kLineHeight = 15;
 
     CListDlg(CommandHost& host, QWidget* parent);

@@ -8,6 +8,7 @@
 #include "plugins/CommandHost.h"
 
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -140,6 +141,13 @@ private slots:
 
     void toolDiameterWithPreviewIsOneUndoStep() {
         startEmpty();
+        // What the user sees first: the list with its lines and picture.
+        frame().runCommand(cmd::Do);
+        list()->lines()->setCurrentRow(1);
+        settle(100);
+        list()->grab().save(shotPath(QStringLiteral("standard-command-list.png")));
+        button(list(), 2)->click();
+        settle();
         const double before = dqGetCutterDiameter(cutter());
         QVERIFY(runLine(QStringLiteral("工具径")));
         QVERIFY(question());
@@ -159,6 +167,7 @@ private slots:
         QCOMPARE(feGetUndoFlag(), 0);
 
         QVERIFY(runLine(QStringLiteral("工具径")));
+        question()->grab().save(shotPath(QStringLiteral("standard-question.png")));
         answer(QStringLiteral("10"));
         QCOMPARE(dqGetCutterDiameter(cutter()), 10.0);
         QCOMPARE(feGetStatusType(), 0);
@@ -207,6 +216,237 @@ private slots:
         QCOMPARE(*dqGetRealListElem(list, 7), 0.5);
         QVERIFY(frame().runCommand(cmd::Undo));
         QVERIFY(*dqGetRealListElem(list, 7) != 0.5);
+    }
+
+    void figuresAreCreatedColouredMovedHiddenAndDeleted() {
+        startEmpty();
+        QVERIFY(runLine(QStringLiteral("直方体を作成")));
+        answer(QStringLiteral("40,30,20"));
+        unsigned block = firstOfClass(dqCClassBlock);
+        QVERIFY(block);
+        QCOMPARE(dqGetBlockWidth(block), 40.0);
+        QCOMPARE(feGetUndoFlag(), 1);
+        // The block is in the view: a frame shows its colour in the middle.
+        frame().runCommand(cmd::Fit);
+        settle(200);
+        const QImage shot = viewImage();
+        shot.save(shotPath(QStringLiteral("standard-block.png")));
+        int cyan = 0;
+        for (int y = 0; y < shot.height(); y += 4)
+            for (int x = 0; x < shot.width(); x += 4) {
+                const QColor c = shot.pixelColor(x, y);
+                if (c.red() < 40 && c.green() > 200 && c.blue() > 200) ++cyan;
+            }
+        QVERIFY(cyan > shot.width() * shot.height() / 16 / 10);
+        QVERIFY(frame().runCommand(cmd::Undo));
+        QCOMPARE(countClass(dqCClassBlock), 0);
+        QVERIFY(frame().runCommand(cmd::Redo));
+        block = firstOfClass(dqCClassBlock);
+
+        // Colour, move, turn and mount work on the marked models.
+        feSelectFigures(1, &block);
+        host().setColorChooser(
+            [](QWidget*, QColor) -> std::optional<QColor> { return QColor(255, 0, 0); });
+        QVERIFY(runLine(QStringLiteral("図形の色")));
+        float* colour = nullptr;
+        dqGetColor(block, 0, &colour);
+        QVERIFY(colour && colour[0] == 1.0f && colour[1] == 0.0f);
+        QVERIFY(frame().runCommand(cmd::Undo));
+        dqGetColor(block, 0, &colour);
+        QVERIFY(colour && colour[1] != 0.0f);
+
+        feSelectFigures(1, &block);
+        QVERIFY(runLine(QStringLiteral("形状を移動")));
+        answer(QStringLiteral("5,-7,2"));
+        void* placement = nullptr;
+        QVERIFY(dqGetChild(block, 0, 0, dqCClassPlacement, &placement));
+        QCOMPARE(static_cast<double*>(placement)[0], 5.0);
+        QCOMPARE(static_cast<double*>(placement)[1], -7.0);
+        QVERIFY(frame().runCommand(cmd::Undo));
+        dqGetChild(block, 0, 0, dqCClassPlacement, &placement);
+        QCOMPARE(static_cast<double*>(placement)[0], 0.0);
+
+        feSelectFigures(1, &block);
+        QVERIFY(runLine(QStringLiteral("形状を回転")));
+        answer(QStringLiteral("Z,90"));
+        dqGetChild(block, 0, 0, dqCClassPlacement, &placement);
+        QVERIFY(std::fabs(static_cast<double*>(placement)[7] - 1.0) < 1e-9); // B turned to +Y
+        QVERIFY(frame().runCommand(cmd::Undo));
+
+        feSelectFigures(1, &block);
+        QVERIFY(runLine(QStringLiteral("形状を軸に載せる")));
+        choose(QStringLiteral("C"));
+        void* mount = nullptr;
+        QVERIFY(dqGetChild(block, 0, 0, dqCClassAxisMount, &mount) && mount);
+        QCOMPARE(*static_cast<unsigned*>(mount), 5u); // C is last in ZXYABC
+        QVERIFY(frame().runCommand(cmd::Undo));
+        mount = nullptr;
+        dqGetChild(block, 0, 0, dqCClassAxisMount, &mount);
+        QVERIFY(!mount);
+
+        feSelectFigures(1, &block);
+        QVERIFY(runLine(QStringLiteral("図形を隠す")));
+        QCOMPARE(dqGetSelectType(block, nullptr), 0u);
+        QVERIFY(runLine(QStringLiteral("隠した図形を表示")));
+        QCOMPARE(dqGetSelectType(block, nullptr), 2u);
+        QVERIFY(frame().runCommand(cmd::Undo));
+        QCOMPARE(dqGetSelectType(block, nullptr), 0u);
+        QVERIFY(frame().runCommand(cmd::Undo));
+
+        feSelectFigures(1, &block);
+        QVERIFY(runLine(QStringLiteral("図形を削除")));
+        QCOMPARE(countClass(dqCClassBlock), 0);
+        QVERIFY(frame().runCommand(cmd::Undo));
+        QCOMPARE(countClass(dqCClassBlock), 1);
+
+        // Sizes out of range ask again.
+        QVERIFY(runLine(QStringLiteral("球を作成")));
+        answer(QStringLiteral("-3"));
+        QVERIFY(question() && question()->isVisible());
+        answer(QStringLiteral("12"));
+        QCOMPARE(countClass(dqCClassSphere), 1);
+    }
+
+    void machineOriginChainAndRotaryAxes() {
+        startEmpty();
+        const unsigned origin = dqGetParamTag(dqCParamOrigin);
+        QVERIFY(runLine(QStringLiteral("ワーク原点")));
+        answer(QStringLiteral("10,20,30,0,90,0"));
+        const double* values = static_cast<const double*>(dqGetData(origin));
+        QCOMPARE(values[0], 10.0);
+        QVERIFY(std::fabs(values[4] - M_PI / 2) < 1e-12);
+        QVERIFY(frame().runCommand(cmd::Undo));
+        QCOMPARE(static_cast<const double*>(dqGetData(origin))[0], 0.0);
+
+        char chain[8] = {};
+        QVERIFY(runLine(QStringLiteral("軸の順序")));
+        answer(QStringLiteral("ZXYACC")); // C twice: asked again
+        QVERIFY(question() && question()->isVisible());
+        answer(QStringLiteral("ZXYBC"));
+        dqGetMachineString(dqGetParamTag(dqCParamMachine), chain);
+        QCOMPARE(QString::fromLatin1(chain), QStringLiteral("ZXYBC"));
+        QVERIFY(frame().runCommand(cmd::Undo));
+        dqGetMachineString(dqGetParamTag(dqCParamMachine), chain);
+        QCOMPARE(QString::fromLatin1(chain), QStringLiteral("ZXYABC"));
+
+        QVERIFY(runLine(QStringLiteral("B 軸の中心")));
+        answer(QStringLiteral("0,0,-150"));
+        gqCMachineTableData table;
+        dqGetMachineTable(&table);
+        QCOMPARE(table.axes[4].pivot[2], -150.0);
+        QVERIFY(runLine(QStringLiteral("A 軸の向き")));
+        answer(QStringLiteral("0,2,0"));
+        dqGetMachineTable(&table);
+        QCOMPARE(table.axes[3].direction[1], 1.0); // normalised
+        QVERIFY(frame().runCommand(cmd::Undo));
+        QVERIFY(frame().runCommand(cmd::Undo));
+        dqGetMachineTable(&table);
+        QCOMPARE(table.axes[4].pivot[2], 0.0);
+    }
+
+    void pathSwitchesAndThresholds() {
+        startEmpty();
+        load({"mill-3axis.nc"});
+        unsigned path = firstOfClass(dqCClassClPath);
+        const unsigned ints = dqGetChild(path, 0, 0, dqCClassIntList, nullptr);
+        QVERIFY(ints);
+        // Offered only with a path marked.
+        frame().runCommand(cmd::Do);
+        QVERIFY(!titles().contains(QStringLiteral("工具軸ベクトルを表示")));
+        button(list(), 2)->click();
+        settle();
+        const unsigned before = *dqGetIntListElem(ints, 2);
+        feSelectFigures(1, &path);
+        QVERIFY(runLine(QStringLiteral("工具軸ベクトルを表示")));
+        choose(before ? QStringLiteral("オフ") : QStringLiteral("オン"));
+        QCOMPARE(*dqGetIntListElem(ints, 2), before ? 0u : 1u);
+        QVERIFY(frame().runCommand(cmd::Undo));
+        QCOMPARE(*dqGetIntListElem(ints, 2), before);
+
+        feSelectFigures(1, &path);
+        QVERIFY(runLine(QStringLiteral("短い移動の長さ")));
+        answer(QStringLiteral("0.25"));
+        const unsigned reals = dqGetChild(path, 0, 0, dqCClassRealList, nullptr);
+        QCOMPARE(*dqGetRealListElem(reals, 2), 0.25);
+        QVERIFY(frame().runCommand(cmd::Undo));
+    }
+
+    void settingsListsEditTheirOwnEntries() {
+        startEmpty();
+        // Each settings list offers its own editors only.
+        frame().runCommand(cmd::ListTrace);
+        QCOMPARE(titles(), (QStringList{QStringLiteral("トレースステップ数"),
+                                        QStringLiteral("トレース間隔 (ms)"),
+                                        QStringLiteral("開始位置 (X,Y,Z,A,B,C 度)")}));
+        QVERIFY(runLine(QStringLiteral("トレース間隔")));
+        answer(QStringLiteral("40"));
+        QCOMPARE(feGetStatusType(), 0);
+        QCOMPARE(feGetMSecTimer(), 40);
+        QVERIFY(frame().runCommand(cmd::Undo));
+        QCOMPARE(feGetMSecTimer(), 100);
+
+        QVERIFY(runLine(QStringLiteral("開始位置"), cmd::ListTrace));
+        answer(QStringLiteral("1,2,3,0,0,90"));
+        const unsigned reals = dqGetParamTag(dqCParamRealSettings);
+        QCOMPARE(*dqGetRealListElem(reals, dqCRealSettingStartY), 2.0);
+        QVERIFY(std::fabs(*dqGetRealListElem(reals, dqCRealSettingStartC) - M_PI / 2) < 1e-12);
+        QVERIFY(frame().runCommand(cmd::Undo));
+
+        // The background colour: the view shows it.
+        host().setColorChooser(
+            [](QWidget*, QColor) -> std::optional<QColor> { return QColor(0, 128, 0); });
+        frame().runCommand(cmd::ShowGradation);
+        if (feGetBackGradationFlag()) frame().runCommand(cmd::ShowGradation);
+        QVERIFY(runLine(QStringLiteral("背景色"), cmd::ListOther));
+        QCOMPARE(feGetStatusType(), 0);
+        const QImage shot = viewImage();
+        shot.save(shotPath(QStringLiteral("standard-background.png")));
+        const QColor corner = shot.pixelColor(5, shot.height() / 2);
+        QVERIFY2(corner.green() > 100 && corner.red() < 40, qPrintable(corner.name()));
+        QVERIFY(frame().runCommand(cmd::Undo));
+        frame().runCommand(cmd::ShowGradation);
+
+        QVERIFY(runLine(QStringLiteral("新しい形状の色"), cmd::ListInitialShapes));
+        const float* model =
+            dqGetColorListElem(dqGetParamTag(dqCParamColorSettings), dqCColorSettingModel);
+        QVERIFY(model[1] > 0.49f && model[1] < 0.51f);
+        QVERIFY(frame().runCommand(cmd::Undo));
+
+        QVERIFY(runLine(QStringLiteral("ホルダーの色"), cmd::ListParts));
+        float* holderColour = nullptr;
+        dqGetColor(dqGetParamTag(dqCParamHolder), 0, &holderColour);
+        QVERIFY(holderColour && holderColour[0] == 0.0f && holderColour[1] > 0.49f);
+        QVERIFY(frame().runCommand(cmd::Undo));
+
+        QVERIFY(runLine(QStringLiteral("直線軸の分解能"), cmd::ListInputFiles));
+        answer(QStringLiteral("0.01"));
+        QCOMPARE(*dqGetRealListElem(reals, dqCRealSettingLinearResolution), 0.01);
+        QVERIFY(frame().runCommand(cmd::Undo));
+
+        QVERIFY(runLine(QStringLiteral("パスの線幅"), cmd::ListInitialPaths));
+        answer(QStringLiteral("2.5"));
+        QCOMPARE(*dqGetRealListElem(reals, dqCRealSettingPathLineWidth), 2.5);
+        QVERIFY(frame().runCommand(cmd::Undo));
+    }
+
+    void selectedFiguresSaveAsASceneFile() {
+        startEmpty();
+        load({"workpiece.stl", "vise.stl"});
+        unsigned workpiece = firstOfClass(dqCClassStl);
+        feSelectFigures(1, &workpiece);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("part.mcv"));
+        prompter().saveNames = {file};
+        QVERIFY(runLine(QStringLiteral("選択した図形をシーンファイルに保存")));
+        QVERIFY(QFileInfo::exists(file));
+        QCOMPARE(feGetStatusType(), 0);
+        // Saving is no edit: nothing to undo beyond the loads.
+        QCOMPARE(dqGetSelectType(workpiece, nullptr), 2u);
+        // Loaded back, the file holds the one model.
+        startEmpty();
+        QCOMPARE(countClass(dqCClassStl), 0);
+        QVERIFY(frame().document().openDocument(file));
+        QCOMPARE(countClass(dqCClassStl), 1);
     }
 };
 
