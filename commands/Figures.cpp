@@ -124,8 +124,9 @@ OR_COMMAND_EXPORT int Run(int argc, void** argv) {
         std::vector<unsigned> tags;
         for (unsigned t = 1; t < dqGetHighestTag(); ++t) {
             const int cls = int(dqGetClass(t));
-            const bool figure = cls == dqCClassStl || cls == dqCClassClPath || cls == dqCClassBlock ||
-                                cls == dqCClassCone || cls == dqCClassSphere;
+            const bool figure = cls == dqCClassStl || cls == dqCClassClPath ||
+                                cls == dqCClassBlock || cls == dqCClassCone ||
+                                cls == dqCClassSphere;
             const unsigned code = figure && dqGetData(t) ? dqGetSelectType(t, nullptr) : 2;
             if (code == 0 || code == 1) tags.push_back(t);
         }

@@ -27,7 +27,8 @@ const char* const kOff = "オフ";
 
 // Switches: entry of the path's integer list.
 int switchEntry(const std::string& name) {
-    const char* const names[] = {"rapids", "endpoints", "vectors", "short", "little", "much", "plane", "reversal"};
+    const char* const names[] = {"rapids", "endpoints", "vectors", "short",
+                                 "little", "much",      "plane",   "reversal"};
     for (int i = 0; i < 8; ++i)
         if (name == names[i]) return i;
     return -1;
@@ -78,16 +79,19 @@ OR_COMMAND_EXPORT int GetMessage(const char* config, char* prompt, char* default
     const std::string name = active->config;
     if (const int entry = switchEntry(name); entry >= 0) {
         const unsigned* value = dqGetIntListElem(intList(paths.front()), unsigned(entry));
-        kit::copyText(defaultText, std::string(value && *value ? kOn : kOff) + ";" + kOn + ";" + kOff);
+        kit::copyText(defaultText,
+                      std::string(value && *value ? kOn : kOff) + ";" + kOn + ";" + kOff);
         return orInputChoice;
     }
     const unsigned list = kit::realList(paths.front());
     if (const Threshold* t = threshold(name)) {
-        kit::copyText(defaultText, kit::number(kit::realEntry(list, t->entry, t->fallback) * t->scale, 6) + ";0;2;6");
+        kit::copyText(defaultText,
+                      kit::number(kit::realEntry(list, t->entry, t->fallback) * t->scale, 6) +
+                          ";0;2;6");
         return orInputScaleSlider;
     }
-    const double plane[4] = {kit::realEntry(list, 6, 0), kit::realEntry(list, 7, 0), kit::realEntry(list, 8, 1),
-                             kit::realEntry(list, 9, 0)};
+    const double plane[4] = {kit::realEntry(list, 6, 0), kit::realEntry(list, 7, 0),
+                             kit::realEntry(list, 8, 1), kit::realEntry(list, 9, 0)};
     kit::copyText(defaultText, kit::number(plane[0], 6) + "," + kit::number(plane[1], 6) + "," +
                                    kit::number(plane[2], 6) + "," + kit::number(plane[3], 6));
     return orInputTextApply;

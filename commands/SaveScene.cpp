@@ -28,7 +28,8 @@ OR_COMMAND_EXPORT int Run(int argc, void** argv) {
     for (int cls : {dqCClassStl, dqCClassBlock, dqCClassCone, dqCClassSphere, dqCClassOrigin,
                     dqCClassCutter, dqCClassHolder, dqCClassSpindle})
         for (unsigned t : kit::marked(cls)) tags.push_back(t);
-    if (!tags.empty()) dqSaveTagsMCVFile(unsigned(tags.size()), tags.data(), static_cast<char*>(argv[0]));
+    if (!tags.empty())
+        dqSaveTagsMCVFile(unsigned(tags.size()), tags.data(), static_cast<char*>(argv[0]));
     // Saving changes nothing: the figures go back to normal.
     return orResultFinished;
 }

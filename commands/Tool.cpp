@@ -2,10 +2,13 @@
 // moves, and the holder and spindle outlines as text.
 #include "kit/CommandKit.h"
 
+#include <algorithm>
+
 namespace {
 
 const kit::Line kLines[] = {
     {"type", "工具の種類", {0.55f, 0.7f, 0.95f}},
+    {"shift", "工具位置の基準", {0.55f, 0.7f, 0.95f}},
     {"diameter", "工具径", {0.6f, 0.75f, 0.95f}},
     {"corner", "コーナー R", {0.6f, 0.75f, 0.95f}},
     {"length", "工具長", {0.6f, 0.75f, 0.95f}},
@@ -18,6 +21,9 @@ const kit::Line kLines[] = {
     {"spindle", "主軸形状 (半径,高さ ...)", {0.45f, 0.55f, 0.8f}},
 };
 const char* const kTypes[] = {"", "ボール", "フラット", "ラジアス"};
+// The cutter shift types: how a program's positions reach the axes. Only
+// paths loaded afterwards take a new one.
+const char* const kShifts[] = {"0 軸の値", "1 工具長補正", "2 工具長補正 (R)", "3 工具先端点"};
 const kit::Line* active = nullptr;
 
 unsigned cutter() { return dqGetParamTag(dqCParamCutter); }
@@ -100,6 +106,12 @@ OR_COMMAND_EXPORT int GetMessage(const char* config, char* prompt, char* default
                                        ";ボール;フラット;ラジアス");
         return orInputChoice;
     }
+    if (name == "shift") {
+        std::string text = kShifts[std::min(dqGetCutterShiftType(cutter()), 3u)];
+        for (const char* shift : kShifts) text += std::string(";") + shift;
+        kit::copyText(defaultText, text);
+        return orInputChoice;
+    }
     if (const Dimension* d = dimension(name)) {
         kit::copyText(defaultText, kit::number(d->get(cutter()), 3) + ";0;2;3");
         return orInputScaleSlider;
@@ -123,6 +135,9 @@ OR_COMMAND_EXPORT int Run(int argc, void** argv) {
     if (name == "type") {
         for (unsigned type = 1; type <= 3; ++type)
             if (std::strcmp(text, kTypes[type]) == 0) dqSetCutterType(cutter(), type);
+    } else if (name == "shift") {
+        for (unsigned shift = 0; shift <= 3; ++shift)
+            if (std::strcmp(text, kShifts[shift]) == 0) dqSetCutterShiftType(cutter(), shift);
     } else if (const Dimension* d = dimension(name)) {
         if (!kit::readNumber(text, &value)) return orResultRetry;
         d->set(cutter(), value);

@@ -1,17 +1,21 @@
-// The trace while it runs or stands: jump to a place of the path, the step
-// count and the timer period, clean the trail, end the trace.
+// The trace while it runs or stands: jump to a place of the path, slide
+// the tool along the move it has just made, the step count and the timer
+// period, clean the trail, end the trace.
 #include "kit/CommandKit.h"
 
 namespace {
 
 const kit::Line kLines[] = {
     {"rate", "トレース位置", {0.55f, 0.85f, 0.55f}},
+    {"within", "移動内の位置 (%)", {0.55f, 0.85f, 0.55f}},
     {"steps", "トレースステップ数", {0.65f, 0.9f, 0.65f}},
     {"period", "トレース間隔 (ms)", {0.65f, 0.9f, 0.65f}},
     {"clean", "軌跡を消す", {0.75f, 0.95f, 0.75f}},
     {"end", "トレース終了", {0.35f, 0.6f, 0.35f}},
 };
 const kit::Line* active = nullptr;
+// The last step's start and end (tool positions), for "within".
+double stepFrom[6], stepTo[6];
 
 } // namespace
 
@@ -34,6 +38,19 @@ OR_COMMAND_EXPORT int GetMessage(const char* config, char* prompt, char* default
     const std::string name = active->config;
     if (name == "rate") {
         kit::copyText(defaultText, kit::number(feGetCLTraceRate() * 100.0, 1) + ";0;100;1");
+        return orInputLinearSlider;
+    }
+    if (name == "within") {
+        // A trace steps from record end to record end, and the checks look
+        // at the tool where it stands: what the tool meets in the middle of
+        // a long move shows only when the tool is put there.
+        feGetCLTrace(stepTo, nullptr);
+        std::memcpy(stepFrom, stepTo, sizeof stepFrom);
+        if (feGoCLBackTrace() == 0) {
+            feGetCLTrace(stepFrom, nullptr);
+            feGoCLNextTrace();
+        }
+        kit::copyText(defaultText, "100;0;100;1");
         return orInputLinearSlider;
     }
     if (name == "steps") {
@@ -70,6 +87,12 @@ OR_COMMAND_EXPORT int Run(int argc, void** argv) {
         double position[6];
         feGetCLTrace(position, nullptr);
         feSetToolPos(position);
+    } else if (name == "within") {
+        const double f = std::fmin(std::fmax(value / 100.0, 0.0), 1.0);
+        double at[6];
+        for (int i = 0; i < 6; ++i) at[i] = stepFrom[i] + (stepTo[i] - stepFrom[i]) * f;
+        feSetToolPos(at);
+        feSetViewCommandType(feCmdViewChecks);
     } else if (name == "steps") {
         const long steps = std::lround(std::fmin(std::fmax(value, 1.0), 100000.0));
         dqSetIntListElem(kit::intSettings(), dqCIntSettingTraceSteps, unsigned(steps));

@@ -5,12 +5,12 @@
 
 #include "CommandKit.h"
 
-
 namespace {
 
 const kit::Setting* active = nullptr;
 
-template <std::size_t N> const kit::Setting* findSetting(const kit::Setting (&table)[N], const char* config) {
+template <std::size_t N>
+const kit::Setting* findSetting(const kit::Setting (&table)[N], const char* config) {
     for (const kit::Setting& s : table)
         if (config && std::strcmp(s.config, config) == 0) return &s;
     return nullptr;
@@ -22,7 +22,7 @@ const float* colourOf(const kit::Setting& s) {
     float* colour = nullptr;
     const unsigned tag = dqGetParamTag(int(s.index));
     return tag && dqGetChild(tag, 0, 0, dqCClassColor, reinterpret_cast<void**>(&colour)) ? colour
-                                                                                        : nullptr;
+                                                                                          : nullptr;
 }
 
 double shownScale(const kit::Setting& s, unsigned i) {
@@ -95,13 +95,15 @@ OR_COMMAND_EXPORT int Run(int argc, void** argv) {
         std::vector<double> values;
         if (!kit::readNumbers(text, active->count, &values)) return orResultRetry;
         for (unsigned i = 0; i < active->count; ++i)
-            dqSetRealListElem(kit::realSettings(), active->index + i, values[i] / shownScale(*active, i));
+            dqSetRealListElem(kit::realSettings(), active->index + i,
+                              values[i] / shownScale(*active, i));
         return orResultFinished;
     }
     double value = 0;
     if (!kit::readNumber(text, &value) || value < active->minimum) return orResultRetry;
     if (active->store == kit::Store::Int)
-        dqSetIntListElem(kit::intSettings(), active->index, unsigned(std::lround(std::fmin(value, 1e9))));
+        dqSetIntListElem(kit::intSettings(), active->index,
+                         unsigned(std::lround(std::fmin(value, 1e9))));
     else
         dqSetRealListElem(kit::realSettings(), active->index, value / active->scale);
     feSetRefreshedFigure(1);
