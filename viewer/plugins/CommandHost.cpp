@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QListWidget>
 #include <fendal.h>
 
 namespace {
@@ -92,6 +93,13 @@ void CommandHost::showList() {
         if (!m_table.applies(i, m_listSavedMode, counts)) continue;
         const PluginTable::Title title = m_table.title(i);
         m_list->addLine(i, title.text, QColor(title.red, title.green, title.blue));
+    }
+    // Nothing applies: an empty list would only have to be closed again.
+    if (m_list->lines()->count() == 0) {
+        m_list->dismiss();
+        closeList(true);
+        m_frame.setStatusText(QStringLiteral("コマンドがありません"));
+        return;
     }
     m_list->move(m_frame.mapToGlobal(m_positions.list));
     m_list->show();
@@ -188,7 +196,7 @@ void CommandHost::endStrandedList() {
 
 void CommandHost::closeList(bool cancelled) {
     if (m_list) {
-        m_positions.list = listDialogPosition();
+        if (m_list->isVisible()) m_positions.list = listDialogPosition();
         m_list->dismiss();
     }
     const int mode = m_listSavedMode >= status::CommandList ? status::Idle : m_listSavedMode;

@@ -47,7 +47,9 @@ public:
     // [SECTION] The list
     // Opens the list dialog for the current status with the plug-ins whose
     // Check accepts it, at the remembered list position. Nothing happens
-    // while a list or question dialog is open (status 1000).
+    // while a list or question dialog is open (status 1000). When no
+    // plug-in applies, the list closes at once as its "キャンセル" does and
+    // the status bar says so.
     void openList();
     // The list position (main-window client coordinates) for the next list:
     // Do and the settings lists put it beside the cursor.

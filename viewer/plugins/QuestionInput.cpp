@@ -41,10 +41,13 @@ SliderInput parseSlider(int kind, std::string_view defaultText) {
     SliderInput input;
     input.kind = kind;
     const std::vector<std::string> fields = splitFields(defaultText);
-    if (fields.size() > 0) input.value = readNumber(fields[0]);
-    if (fields.size() > 1) input.first = readNumber(fields[1]);
-    if (fields.size() > 2) input.second = readNumber(fields[2]);
-    if (fields.size() > 3) {
+    // An empty part counts as missing: it keeps its default rather than
+    // reading as 0 (or shifting the parts after it).
+    auto given = [&](std::size_t i) { return fields.size() > i && !fields[i].empty(); };
+    if (given(0)) input.value = readNumber(fields[0]);
+    if (given(1)) input.first = readNumber(fields[1]);
+    if (given(2)) input.second = readNumber(fields[2]);
+    if (given(3)) {
         const double decimals = readNumber(fields[3]);
         input.decimals = decimals <= 0 ? int(std::max(decimals, -1.0))
                                        : int(std::min(decimals, double(kMaxDecimals)));

@@ -29,7 +29,7 @@ ChoiceInput parseChoices(std::string_view defaultText);
 //   kind 4: value, minimum, maximum
 //   kind 7: value, minimum, base
 //   kind 8: value, scale, exponent
-// Missing parts keep their defaults (1800, 0, 3600, 6). Numbers read as
+// Missing or empty parts keep their defaults (1800, 0, 3600, 6). Numbers read as
 // the C library reads them (text that is no number reads as 0); a value
 // that is not finite reads as 0, decimals are held to 0..kMaxDecimals
 // when positive.

@@ -357,6 +357,16 @@ private slots:
         QCOMPARE(feGetStatusType(), 0);
     }
 
+    void aListWithNothingToOfferClosesAtOnceAndSaysSo() {
+        startEmpty();
+        loadPlugins("fake_command|Command|1|1|1|0||0\n");
+        frame().setStatusText(QString());
+        QVERIFY(frame().runCommand(cmd::ListTrace)); // fake_command takes modes 0-3 only
+        QVERIFY(!list() || !list()->isVisible());
+        QCOMPARE(feGetStatusType(), 0);
+        QCOMPARE(frame().statusText(), QStringLiteral("コマンドがありません"));
+    }
+
     void aSettingsListLeftWithoutADialogEndsTheCommand() {
         startEmpty();
         loadPlugins("fake_settings|Other|0|0|0|0||3\n");

@@ -76,7 +76,8 @@ void choose(const QString& choice) {
     const int row = box->findText(choice);
     const QModelIndex index = box->view()->model()->index(row, 0);
     box->view()->scrollTo(index);
-    QTest::mouseClick(box->view()->viewport(), Qt::LeftButton, {}, box->view()->visualRect(index).center());
+    QTest::mouseClick(box->view()->viewport(), Qt::LeftButton, {},
+                      box->view()->visualRect(index).center());
     settle();
     click(q->findChild<QPushButton*>(QStringLiteral("button1")));
 }
@@ -117,7 +118,8 @@ int main(int argc, char** argv) {
         choose(QStringLiteral("オン"));
         expect(feGetHolderInterferenceCheckPixel(nullptr), "the holder check is on");
 
-        prompter().openNames = {{sample("workpiece.stl"), sample("vise.stl"), sample("mill-5axis.nc")}};
+        prompter().openNames = {
+            {sample("workpiece.stl"), sample("vise.stl"), sample("mill-5axis.nc")}};
         frame().runCommand(cmd::FileImport);
         waitForJobs();
         settle(200);
@@ -141,7 +143,8 @@ int main(int argc, char** argv) {
         settle();
         expect(dqGetSelectType(path, nullptr) == 4, "a click on the path selects it");
 
-        expect(runLine(QStringLiteral("トレース開始")), "the list offers the trace of the picked path");
+        expect(runLine(QStringLiteral("トレース開始")),
+               "the list offers the trace of the picked path");
         expect(feGetStatusType() == 2 && frame().traceTimerActive(), "the trace runs");
         view().setFocus();
         QTest::keyClick(&view(), Qt::Key_Space);
@@ -177,12 +180,14 @@ int main(int argc, char** argv) {
                 alarm = viewImage();
             }
             alarm.save(shotPath(QStringLiteral("new-user-alarm.png")));
-            expect(dqGetSelectType(holder, nullptr) == 7u, "the holder raises the alarm at the planted collision");
+            expect(dqGetSelectType(holder, nullptr) == 7u,
+                   "the holder raises the alarm at the planted collision");
             expect(redPixels(alarm, clear) > 200, "and shows in the alarm colour");
             q->slider()->setSliderDown(false);
             click(q->findChild<QPushButton*>(QStringLiteral("button1")));
         }
-        expect(frame().statusText().startsWith(QStringLiteral("X=")), "the status line shows the tool position");
+        expect(frame().statusText().startsWith(QStringLiteral("X=")),
+               "the status line shows the tool position");
 
         expect(runLine(QStringLiteral("トレース終了")), "the trace can end");
         expect(feGetStatusType() == 0, "the program is idle again");
@@ -202,13 +207,15 @@ int main(int argc, char** argv) {
         // Back to the defaults first, so the set-up can only come from the file.
         prompter().yesNo = {true};
         frame().runCommand(cmd::FileInitialise);
-        expect(dqGetCutterShiftType(dqGetParamTag(dqCParamCutter)) != 3, "initialised, the tool is the default one");
+        expect(dqGetCutterShiftType(dqGetParamTag(dqCParamCutter)) != 3,
+               "initialised, the tool is the default one");
         prompter().openNames = {{scene}};
         frame().runCommand(cmd::FileOpen);
         waitForJobs();
         settle(200);
         viewImage().save(shotPath(QStringLiteral("new-user-reopened.png")));
-        expect(dqGetCutterShiftType(dqGetParamTag(dqCParamCutter)) == 3, "the reopened scene has the tool's set-up");
+        expect(dqGetCutterShiftType(dqGetParamTag(dqCParamCutter)) == 3,
+               "the reopened scene has the tool's set-up");
         expect(feGetHolderInterferenceCheckPixel(nullptr), "and the holder check");
         app.closeMainFrame();
         appSlot() = nullptr;

@@ -15,7 +15,8 @@ TEST(QuestionInput, ParsesSliderTextsWithDefaultsForMissingParts) {
         int decimals;
     } cases[] = {
         {"5;0;10;1", 5, 0, 10, 1},
-        {"", 0, 0, 3600, 6}, // an empty value text reads as 0
+        {"", 1800, 0, 3600, 6},
+        {"7;;9", 7, 0, 9, 6}, // an empty part keeps its default, the rest stay in place
         {"7", 7, 0, 3600, 6},
         {"7;2", 7, 2, 3600, 6},
         {"7;2;9", 7, 2, 9, 6},
