@@ -8,6 +8,7 @@
 #include "plugins/CommandHost.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
@@ -93,7 +94,20 @@ class StandardCommandsTest : public QObject {
 private slots:
     void initTestCase() {
         host().loadPlugins(QStringLiteral(ORVANE_BIN_DIR));
-        QVERIFY(host().table().count() >= 4);
+        // Every line of the shipped list names a library with all four
+        // functions and a configuration its library knows, with a picture.
+        QFile file(QStringLiteral(ORVANE_BIN_DIR "/ORCommands.txt"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        int lines = 0;
+        for (const QByteArray& line : file.readAll().split('\n'))
+            if (!line.isEmpty() && !line.startsWith('/')) ++lines;
+        QCOMPARE(host().table().count(), lines);
+        for (int i = 0; i < host().table().count(); ++i) {
+            const PluginTable::Plugin& plugin = host().table().plugin(i);
+            QVERIFY2(host().table().title(i).text != QStringLiteral("?"), plugin.config.c_str());
+            QVERIFY2(!plugin.picture.isNull(), plugin.name.c_str());
+        }
+        QVERIFY(!host().table().basePicture().isNull());
     }
 
     void traceStartsOnTheMarkedPathMovesAndEnds() {
