@@ -7,6 +7,7 @@
 #include "../commands/RibbonLayout.h"
 #include "../document/COrvaneDoc.h"
 #include "../jobs/JobQueue.h"
+#include "../plugins/CommandHost.h"
 #include "../resources/StringTable.h"
 #include "../ribbon/MenuBuilder.h"
 #include "../ribbon/Ribbon.h"
@@ -14,6 +15,7 @@
 #include "VisualStyle.h"
 
 #include <QCloseEvent>
+#include <QCursor>
 #include <QDir>
 #include <QDockWidget>
 #include <QFile>
@@ -101,6 +103,8 @@ CMainFrame::CMainFrame(const QString& workingFile, Prompter& prompter)
     });
     m_uiTimer.start(kIdlePassMs);
     m_jobs = std::make_unique<JobQueue>();
+    m_commands = new CommandHost(*this);
+    m_jobs->setPluginLoader([this] { m_commands->loadPlugins(); });
     connect(&m_jobTimer, &QTimer::timeout, this, &CMainFrame::onJobTimer);
     updateTitle();
     updateCommandUi();
@@ -223,33 +227,13 @@ bool CMainFrame::runCommand(int id) {
     return true;
 }
 
-void CMainFrame::applyCommandResult(int result) {
-    switch (result) {
-    case 0: // finished: the plug-in's changes are one undo step
-    case 6:
-        feSetMark();
-        feSetStatusType(status::Idle);
-        break;
-    case 1: openCommandList(feGetStatusType()); break;
-    case 2: // the plug-in started a trace and set status 2
-        startTraceTimer();
-        break;
-    case 4: feSetStatusType(status::Idle); break;
-    default: // 3 nothing; 5 the question dialog (the plug-in host's)
-        break;
-    }
-    updateAllViews();
-    updateCommandUi();
-}
+void CMainFrame::applyCommandResult(int result) { m_commands->applyListResult(result); }
 
-void CMainFrame::openCommandList(int savedStatus) {
-    // No plug-in offers a command yet: the list would be empty. Closing it
-    // at once is what its cancel does: the figures marked for a command go
-    // back to their last committed state and a settings-list status ends.
-    if (savedStatus >= status::CommandList) feSetStatusType(status::Idle);
-    feFreeSelectedFigure(0);
-    setStatusText(QStringLiteral("コマンドがありません"));
-    updateAllViews();
+void CMainFrame::openCommandList() {
+    // The table is filled by the start-up job; the list waits for it.
+    if (m_jobs->frontKind() == JobQueue::LoadPlugins) finishJobs();
+    m_commands->setListPosition(mapFromGlobal(QCursor::pos()) - QPoint(200, 100));
+    m_commands->openList();
 }
 
 // [SECTION] Views -----------------------------------------------------------------
@@ -521,6 +505,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
         return;
     }
     m_closing = true;
+    m_commands->saveSettings();
     m_uiTimer.stop();
     m_traceTimer.stop();
     m_document->closeDocument();

@@ -16,6 +16,7 @@ class COrvaneDoc;
 class JobQueue;
 class COrvaneView;
 class CommandActions;
+class CommandHost;
 class Prompter;
 class QDockWidget;
 class QLabel;
@@ -45,10 +46,10 @@ public:
     // 0 finished (an undo step), 1 list again, 2 trace timer, 3 nothing,
     // 4 idle, 5 question dialog, 6 idle and an undo step.
     void applyCommandResult(int result);
-    // Opens the command list for the current status (the plug-in host
-    // fills it); until plug-ins are loaded it has nothing to offer, and a
-    // settings-list status falls back to what it was.
-    void openCommandList(int savedStatus);
+    // Opens the command list for the current status beside the cursor, with
+    // the plug-ins that accept it (the plug-ins are loaded first).
+    void openCommandList();
+    CommandHost& commandHost() { return *m_commands; }
 
     // [SECTION] Views
     COrvaneDoc& document() { return *m_document; }
@@ -132,6 +133,7 @@ private:
     Prompter& m_prompter;
     COrvaneDoc* m_document = nullptr;
     CommandActions* m_actions = nullptr;
+    CommandHost* m_commands = nullptr;
     Ribbon* m_ribbon = nullptr;
     QWidget* m_viewArea = nullptr;
     QList<COrvaneView*> m_views;
