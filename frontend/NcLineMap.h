@@ -1,4 +1,6 @@
 // Which line of an NC program each move record of its CL path came from.
+// Only feGetCLRecordLine uses it, so another way of finding the lines (the
+// reader noting them as it goes) can take its place behind that export.
 // The path keeps no line numbers, so the program is read once more with
 // the reader's own rule for what makes a record: a block (a line of at most
 // 255 characters; a longer line is read as several blocks) that carries one
@@ -20,8 +22,8 @@ constexpr std::size_t kMaxText = 512;
 
 class NcLineMap {
 public:
-    // Reads the program in one pass with a bounded buffer; false when it
-    // cannot be read.
+    // Reads the program in one pass with a bounded buffer; false (and an
+    // empty map) when it cannot be read.
     bool read(const std::string& path);
     // The line of move record index (1 for the first move record), or null
     // when there is none or the map does not match the path: when the

@@ -1,17 +1,44 @@
 // The line map against the NC reader itself: on random programs whose
 // lines mix move words with comments, lower-case words and words without
-// moves, every move record maps to the line its X value names.
+// moves, every move record maps to the line its X value names; and the
+// export that hands a record's line to reports.
 #include "NcLineMap.h"
 
-#include "korvex.h"
+#include "FendalTestSupport.h"
+#include "fendal.h"
 
-#include "CliTestSupport.h"
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <random>
 
 namespace {
 
-using namespace clitest;
+namespace fs = std::filesystem;
+
+void writeFile(const fs::path& p, const std::string& text) {
+    std::ofstream out(p, std::ios::binary);
+    out << text;
+}
+
+// A folder of its own per test, removed afterwards.
+class TempDir {
+public:
+    TempDir() {
+        std::string pattern = (fs::temp_directory_path() / "ORlinemapXXXXXX").string();
+        path_ = mkdtemp(pattern.data()) ? pattern : "";
+        EXPECT_FALSE(path_.empty());
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    fs::path operator/(const std::string& name) const { return path_ / name; }
+
+private:
+    fs::path path_;
+};
 
 // A line that carries no move, made of pieces the reader ignores.
 std::string noise(std::mt19937& rng) {
@@ -133,6 +160,56 @@ TEST(NcLineMap, AMismatchedPathMapsNoLine) {
     ASSERT_NE(map.line(2), nullptr);
     EXPECT_EQ(map.line(2)->text, "X2.");
     EXPECT_FALSE(map.read((dir / "missing.nc").string()));
+}
+
+// The export on a loaded program: the line and its text for each record,
+// cut to the caller's buffer, and nothing for what it cannot know.
+class RecordLines : public fendal_testing::SessionTest {};
+
+TEST_F(RecordLines, ARecordGivesItsLineAndBlockAndNothingElseDoes) {
+    std::string path = tempPath("p.nc");
+    writeFile(path, "%\nO1\nG90 G01 X1. (FIRST)\r\nF100\nY2.\n");
+    double progress = 0;
+    ASSERT_EQ(feAddLoadFile(path.data(), &progress), 0);
+    const std::vector<unsigned> paths = fendal_testing::tagsOfClass(dqCClassClPath);
+    ASSERT_EQ(paths.size(), 1u);
+    const unsigned tag = paths[0];
+
+    const struct {
+        unsigned tag, record, size;
+        unsigned line;
+        const char* block;
+    } cases[] = {
+        {tag, 1, 64, 3, "G90 G01 X1. (FIRST)"},
+        {tag, 2, 64, 5, "Y2."},
+        {tag, 1, 4, 3, "G90"}, // cut to the buffer
+        {tag, 1, 1, 3, ""},
+        {tag, 0, 64, 0, ""},
+        {tag, 3, 64, 0, ""},
+        {tag + 1, 1, 64, 0, ""}, // not a path
+        {0, 1, 64, 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.tag) + " " + std::to_string(c.record) + " " +
+                     std::to_string(c.size));
+        char block[64];
+        std::fill(block, block + 64, 'x');
+        EXPECT_EQ(feGetCLRecordLine(c.tag, c.record, block, c.size), c.line);
+        EXPECT_STREQ(block, c.block);
+    }
+    EXPECT_EQ(feGetCLRecordLine(tag, 2, nullptr, 0), 5u);
+
+    // A program that no longer matches its path names no line; the map of
+    // another path is read afresh.
+    writeFile(path, "X1.\nY1.\nZ1.\n");
+    std::string other = tempPath("q.nc");
+    writeFile(other, "X5.\n\nY6.\n");
+    ASSERT_EQ(feAddLoadFile(other.data(), &progress), 0);
+    const unsigned second = fendal_testing::tagsOfClass(dqCClassClPath).back();
+    EXPECT_EQ(feGetCLRecordLine(second, 2, nullptr, 0), 3u);
+    fs::remove(other);
+    EXPECT_EQ(feGetCLRecordLine(second, 2, nullptr, 0), 3u); // kept from the first call
+    EXPECT_EQ(feGetCLRecordLine(tag, 1, nullptr, 0), 0u);
 }
 
 } // namespace

@@ -75,7 +75,11 @@ bool NcLineMap::read(const std::string& path) {
     }
     const bool ok = !std::ferror(f);
     std::fclose(f);
-    if (!ok) return false;
+    if (!ok) {
+        lines_.clear();
+        moves_.clear();
+        return false;
+    }
     if (blockLength > 0) {
         endBlock();
         endLine();
