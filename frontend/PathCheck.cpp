@@ -4,6 +4,7 @@
 // trace runs on every frame; a whole-path check asked for explicitly runs
 // its own checks, so it switches them on for its duration and puts the
 // scene's choice back afterwards.
+#include "SelectRecord.h"
 #include "fendal.h"
 
 #include <GL/gl.h>
@@ -84,6 +85,34 @@ unsigned sweep(const unsigned sides[3], const double* from, const double* to, un
     return hits;
 }
 
+// A check fires for the volume swept over a whole sub-step, but both ends
+// of it may be clear (a holder that passes through a pillar in the middle
+// of a pass). Where the tool first meets the model is found by halving:
+// keep the first half while it still fires, else go on in the second. Ten
+// halvings narrow a 100 mm pass to a tenth of a millimetre. The short
+// stretch found is kept whole: a tool standing at its end sees only the
+// surfaces that face along its axis, and a wall it has entered may show
+// none, while the stretch sweeps the wall into view.
+constexpr int kLocateHalvings = 10;
+
+void locateFirstHit(const unsigned sides[3], const double* from, const double* to, unsigned checks,
+                    double* start, double* at) {
+    double a[6], b[6];
+    std::copy(from, from + 6, a);
+    std::copy(to, to + 6, b);
+    const unsigned skip = ~checks & unsigned(feCLCheckAll);
+    for (int i = 0; i < kLocateHalvings; ++i) {
+        double mid[6];
+        for (int j = 0; j < 6; ++j) mid[j] = 0.5 * (a[j] + b[j]);
+        if (sweep(sides, a, mid, skip))
+            std::copy(mid, mid + 6, b);
+        else
+            std::copy(mid, mid + 6, a);
+    }
+    std::copy(a, a + 6, start);
+    std::copy(b, b + 6, at);
+}
+
 // The progress cell is shared with another thread through a plain double*:
 // every access is atomic. A fraction is stored with a compare-exchange so a
 // stop request written meanwhile is never overwritten.
@@ -127,7 +156,8 @@ int visitMove(const gqCCLMove* move, void* user) {
     for (unsigned k = 0; k < move->count; ++k) {
         const double* to = move->steps + 6 * k;
         const unsigned hits = sweep(w.sides, from, to, skip | finding.checks);
-        if (hits && !finding.checks) std::copy(to, to + 6, finding.position);
+        if (hits && !finding.checks)
+            locateFirstHit(w.sides, from, to, hits, finding.from, finding.position);
         finding.checks |= hits;
         from = to;
     }
@@ -148,6 +178,23 @@ int visitMove(const gqCCLMove* move, void* user) {
 }
 
 } // namespace
+
+FE_API unsigned int feGetCLCheckPath(void) {
+    unsigned selected = 0, selectedCount = 0, shown = 0, shownCount = 0;
+    for (unsigned t = 1; t < dqGetHighestTag(); ++t) {
+        if (dqGetClass(t) != dqCClassClPath || !dqGetData(t)) continue;
+        const unsigned type = FE::storedSelectType(t);
+        if (type == 0 || type == 1) continue; // hidden
+        if (type == 4 || type == 6) {
+            selected = t;
+            ++selectedCount;
+        }
+        shown = t;
+        ++shownCount;
+    }
+    if (selectedCount > 0) return selectedCount == 1 ? selected : 0;
+    return shownCount == 1 ? shown : 0;
+}
 
 FE_API unsigned int feGetCLCheckWindowSide(unsigned int switches) {
     SwitchesAsAsked asked(switches);

@@ -376,12 +376,22 @@ struct feCLCheckFinding {
     unsigned int move;   // the move record, 1 for the first (as feGetCLRecordLine takes it)
     int motion;          // 0 rapid, 1 linear, 2 clockwise, 3 counter-clockwise
     unsigned int checks; // feCLCheckKind bits that fired on the move
-    double position[6];  // tool position (X, Y, Z, A, B, C degrees) at the end of the
-                         // first sub-step where a check fired
+    double position[6];  // tool position (X, Y, Z, A, B, C degrees) where the tool first
+                         // meets the model on the move, to within a thousandth of the
+                         // sub-step it was found on
+    double from[6];      // the start of that thousandth: feCheckToolMove from here to
+                         // position finds what fired (a tool standing at position may
+                         // not, when a model's walls run along the tool axis)
 };
 // Called once per finding, in move order, on the thread that runs the
 // check; returns 0 to go on, anything else to stop. It must not throw.
 typedef int (*feCLCheckFindingProc)(const feCLCheckFinding* finding, void* user);
+
+// The CL path a whole-path check takes: the selected path (select type 4,
+// or 6 once marked for a command) when exactly one is selected; with none
+// selected, the only path shown. 0 when there is none, or several to
+// choose from.
+FE_API unsigned int feGetCLCheckPath(void);
 
 // The side in pixels of the square drawable the checks of switches
 // (feCLCheckKind bits) render in: the largest of their windows. 0 when

@@ -85,9 +85,9 @@ TEST_F(PathCheck, FindsEachCheckOnItsMoveAndLeavesTheSceneAsItWas) {
     EXPECT_TRUE(found.findings[0].checks & feCLCheckHolder);
     EXPECT_TRUE(found.findings[0].checks & feCLCheckShank);
     EXPECT_FALSE(found.findings[0].checks & feCLCheckRapidCut);
-    // Where it first fired: on the way towards the wall, not past it.
-    EXPECT_GT(found.findings[0].position[0], 25.0);
-    EXPECT_LE(found.findings[0].position[0], 60.0);
+    // Where it first fired: the holder (radius 15 and a margin of 1)
+    // reaching the wall at x 50.
+    EXPECT_NEAR(found.findings[0].position[0], 34.0, 1.0);
     EXPECT_EQ(found.findings[1].move, 4u); // it starts inside the wall
     EXPECT_EQ(found.findings[2].move, 5u);
     EXPECT_EQ(found.findings[2].motion, 0);
@@ -131,6 +131,44 @@ TEST_F(PathCheck, AStopFromTheCellOrTheCallbackEndsTheCheck) {
     // Not a path: nothing to check.
     EXPECT_EQ(feCheckCLPath(path + 1, feCLCheckAll, collect, &found, nullptr), 0);
     EXPECT_EQ(feCheckCLPath(0, feCLCheckAll, nullptr, nullptr, nullptr), 0);
+}
+
+TEST_F(PathCheck, AFindingNamesWhereTheToolFirstMeetsTheModelBetweenFreeEnds) {
+    // A pillar at x -5..5 reaching into the holder's height; the pass runs
+    // from x -60 to 60, both ends clear of it. The holder (radius 15 and a
+    // margin of 1) first touches it with its centre about 21 before it.
+    blockBetween(-5, 5, -5, 5, 25, 60);
+    const unsigned path = load("G90 G00 X-60. Y0 Z0\nG01 X60. F1000.\nG00 Z100.\n");
+    Collected found;
+    EXPECT_EQ(feCheckCLPath(path, feCLCheckHolder, collect, &found, nullptr), 3);
+    ASSERT_EQ(found.findings.size(), 1u);
+    const double* at = found.findings[0].position;
+    const double* from = found.findings[0].from;
+    EXPECT_NEAR(at[0], -21.0, 1.0) << at[0];
+    EXPECT_NEAR(at[0] - from[0], 120.0 / 1024, 1e-9);
+    EXPECT_NEAR(at[2], 0.0, 1e-9);
+    // The stretch fires, the same stretch a little earlier does not.
+    EXPECT_EQ(feCheckToolMove(from, at, feCLCheckHolder), unsigned(feCLCheckHolder));
+    const double early[2][6] = {{from[0] - 1, 0, 0, 0, 0, 0}, {at[0] - 1, 0, 0, 0, 0, 0}};
+    EXPECT_EQ(feCheckToolMove(early[0], early[1], feCLCheckHolder), 0u);
+}
+
+TEST_F(PathCheck, TheCheckTakesTheSelectedPathOrTheOnlyOne) {
+    EXPECT_EQ(feGetCLCheckPath(), 0u);
+    unsigned first = load("G90 G01 X1. F100\n");
+    EXPECT_EQ(feGetCLCheckPath(), first);
+    unsigned second = load("G90 G01 X2. F100\n");
+    EXPECT_EQ(feGetCLCheckPath(), 0u); // two to choose from
+    feSelectFigures(1, &second);
+    EXPECT_EQ(feGetCLCheckPath(), second);
+    feSelectFigures(1, &first);
+    EXPECT_EQ(feGetCLCheckPath(), 0u);
+    feClearSelectColor(); // marked for a command, still chosen
+    EXPECT_EQ(feGetCLCheckPath(), 0u);
+    feFreeSelectedFigure(0);
+    feSelectFigures(1, &first);
+    feClearSelectColor();
+    EXPECT_EQ(feGetCLCheckPath(), first);
 }
 
 TEST_F(PathCheck, OneMoveIsCheckedWithTheChecksAskedFor) {
