@@ -5,6 +5,7 @@
 #pragma once
 
 #include "../commands/CommandState.h"
+#include "../jobs/JobQueue.h"
 
 #include <QList>
 #include <QMainWindow>
@@ -13,13 +14,14 @@
 #include <memory>
 
 class COrvaneDoc;
-class JobQueue;
 class COrvaneView;
 class CommandActions;
 class Prompter;
 class QDockWidget;
 class QLabel;
 class QListWidget;
+class QListWidgetItem;
+class ProgramCheck;
 class QProgressBar;
 class QSplitter;
 class Ribbon;
@@ -76,6 +78,8 @@ public:
     QString statusText() const;
     // A line in the output pane.
     void appendOutput(const QString& line);
+    // A line in the output pane's error list; the item stays the list's.
+    QListWidgetItem* appendError(const QString& line);
     QStringList outputLines() const;
     void togglePane(int commandId);
     int visualStyle() const { return m_style; }
@@ -97,6 +101,9 @@ public:
     // Runs every queued job to its end before the caller goes on.
     void finishJobs();
     JobQueue& jobs() { return *m_jobs; }
+    // Queues a job the window made (a whole-program check).
+    void queueJob(JobQueue::Job job);
+    ProgramCheck& programCheck() { return *m_programCheck; }
     // A job owns the scene: the views neither paint nor take the mouse.
     bool viewsFrozen() const { return m_viewsFrozen; }
     // Files dropped on the window: one opens, several are imported.
@@ -147,6 +154,7 @@ private:
     QDockWidget* m_fileDock = nullptr;
     QDockWidget* m_outputDock = nullptr;
     QListWidget* m_outputList = nullptr;
+    ProgramCheck* m_programCheck = nullptr;
     QTimer m_traceTimer; // timer 1
     QTimer m_uiTimer;    // the idle pass that keeps the command UI current
     QTimer m_jobTimer;   // timer 50: watches the running job
