@@ -91,7 +91,7 @@ void ProgramCheck::collected(const JobQueue::Finished& done) {
         const QString where = f.line ? QStringLiteral("%1 行目: %2").arg(f.line).arg(block)
                                      : QStringLiteral("移動 %1").arg(f.move.move);
         QListWidgetItem* item = m_frame.appendError(
-            QStringLiteral("%1: %2  %3")
+            QStringLiteral("%1  %2  %3")
                 .arg(where, checkNames(f.move.checks), positionText(f.move.position)));
         // Standing at a cutting move's position the cutter is in the
         // material it cuts; only a rapid move is checked for cutting.

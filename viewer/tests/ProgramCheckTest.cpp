@@ -92,14 +92,15 @@ private slots:
                      qPrintable(QString::number(ran)));
 
         const QStringList added = frame().outputLines().mid(lines);
-        for (const QString& l : added) qDebug("%s", qPrintable(l));
         QCOMPARE(added.size(), 1);
         QVERIFY2(added.first().startsWith(
-                     QStringLiteral("エラー: 37 行目: N310 G01 X-110. F2000.: ホルダー干渉  X=")),
+                     QStringLiteral("エラー: 37 行目: N310 G01 X-110. F2000.  ホルダー干渉  X=")),
                  qPrintable(added.first()));
         QVERIFY2(frame().statusText().contains(QStringLiteral("1 件の干渉")),
                  qPrintable(frame().statusText()));
         QVERIFY(findingItem());
+        settle(400); // the idle pass brings the ribbon up to date
+        frame().grab().save(shotPath(QStringLiteral("program-check-window.png")));
     }
 
     void doubleClickingTheFindingShowsTheHolderInTheAlarmColour() {
