@@ -447,7 +447,7 @@ void CMainFrame::onJobTimer() {
 void CMainFrame::collectJob() {
     const JobQueue::Finished done = m_jobs->collect();
     if (done.job.kind == JobQueue::CheckPath) {
-        // The check leaves the scene as it found it: no fit.
+        // The check moves nothing the user sees: no fit.
         m_programCheck->collected(done);
         updateAllViews();
         showProgress(-1);
@@ -488,6 +488,9 @@ void CMainFrame::cancelJobs() {
 void CMainFrame::finishJobs() {
     while (m_jobs->count() > 0) {
         if (!m_jobs->threadRunning()) startJob();
+        // A check is stopped rather than waited for: it may run for long
+        // and leaves nothing in the scene.
+        m_jobs->stopRunningCheck();
         m_jobTimer.stop();
         feSetStatusType(status::JobFinished);
         collectJob();

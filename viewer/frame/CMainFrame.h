@@ -98,7 +98,8 @@ public:
     // Ends the running job (a converter gets a short grace period) and
     // drops the ones behind it; the status becomes idle.
     void cancelJobs();
-    // Runs every queued job to its end before the caller goes on.
+    // Runs every queued job to its end before the caller goes on; a
+    // whole-program check is stopped instead.
     void finishJobs();
     JobQueue& jobs() { return *m_jobs; }
     // Queues a job the window made (a whole-program check).

@@ -332,6 +332,11 @@ JobQueue::Finished JobQueue::collect() {
     finished.result = m_result;
     finished.reason = m_reason;
     finished.cancelled = m_stop.load() || loadCell(m_progress) < -1.0;
+    if (m_checkStopped) {
+        // Only the check was stopped: the jobs behind it go on.
+        m_checkStopped = false;
+        storeCell(m_progress, 0.0);
+    }
     m_jobs.erase(m_jobs.begin());
     m_done.store(false);
     // A conversion that failed leaves nothing worth loading.
@@ -347,6 +352,12 @@ void JobQueue::reset() {
     for (const Job& job : m_jobs) dropJob(job);
     m_jobs.clear();
     storeCell(m_progress, 0.0);
+}
+
+void JobQueue::stopRunningCheck() {
+    if (m_jobs.empty() || m_jobs.front().kind != CheckPath || !m_thread.joinable()) return;
+    m_checkStopped = true;
+    storeCell(m_progress, -2.0);
 }
 
 std::vector<JobQueue::Finished> JobQueue::cancel() {

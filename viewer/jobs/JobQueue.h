@@ -93,6 +93,11 @@ public:
     // After the last job: empties the queue and resets the progress.
     void reset();
 
+    // Stops a running whole-program check without dropping the jobs behind
+    // it: it changes nothing in the scene, so whoever needs the scene need
+    // not wait for it. collect() then reports it as cancelled.
+    void stopRunningCheck();
+
     // Sets the progress and the block to -2.0, ends the running job (a
     // converter that does not end within the grace period is terminated,
     // then killed) and drops every job behind it. Returns what ended.
@@ -110,6 +115,7 @@ private:
     std::thread m_thread;
     std::atomic<bool> m_done{false};
     std::atomic<bool> m_stop{false};
+    bool m_checkStopped = false; // stopRunningCheck() asked the running check to stop
     // The progress cell, shared with the worker through atomic_ref.
     alignas(std::atomic_ref<double>::required_alignment) double m_progress = 0.0;
     int m_result = 0;

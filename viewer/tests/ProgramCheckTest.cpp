@@ -196,6 +196,33 @@ private slots:
         const QImage after = viewImage();
         QCOMPARE(after, before);
     }
+
+    // What needs the scene (opening a scene file, the plug-ins) finishes the
+    // jobs first: a long check is stopped rather than waited for, and the
+    // load queued behind it still runs.
+    void finishingTheJobsStopsACheckAndRunsTheLoadBehindIt() {
+        unsigned path = firstOfClass(dqCClassClPath, 1);
+        feSelectFigures(1, &path);
+        const int lines = errorList().count();
+        const int models = countClass(dqCClassStl);
+        QVERIFY(frame().runCommand(cmd::ProgramCheck));
+        QVERIFY(QTest::qWaitFor(
+            [] {
+                return std::atomic_ref<double>(*frame().jobs().progressCell())
+                           .load(std::memory_order_relaxed) > 0.01;
+            },
+            60000));
+        frame().document().importFiles({sample("vise.stl")});
+        QCOMPARE(frame().jobs().count(), 2);
+        QElapsedTimer clock;
+        clock.start();
+        frame().finishJobs();
+        QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(frame().jobs().count(), 0);
+        QCOMPARE(feGetStatusType(), status::Idle);
+        QCOMPARE(countClass(dqCClassStl), models + 1);
+        QCOMPARE(errorList().count(), lines);
+    }
 };
 
 ORVANE_VIEWER_TEST_MAIN(ProgramCheckTest)
