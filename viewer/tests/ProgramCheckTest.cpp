@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QListWidget>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QTextStream>
 #include <fendal.h>
 
@@ -172,13 +173,23 @@ private slots:
         const int undo = feGetUndoFlag();
         const int lines = errorList().count();
         QVERIFY(frame().runCommand(cmd::ProgramCheck));
-        // Well into it, and far from its end.
+        // Into it, far from its end, with the bar and the status text
+        // following the moves checked.
+        QProgressBar* bar = frame().findChild<QProgressBar*>(QStringLiteral("progress117"));
+        QList<int> seen;
         QVERIFY(QTest::qWaitFor(
-            [] {
-                return std::atomic_ref<double>(*frame().jobs().progressCell())
-                           .load(std::memory_order_relaxed) > 0.01;
+            [&] {
+                if (bar->isVisible() && (seen.isEmpty() || seen.last() != bar->value()))
+                    seen << bar->value();
+                return seen.size() >= 3;
             },
             60000));
+        QVERIFY2(seen.last() > seen.first() && seen.last() < 50,
+                 qPrintable(QStringLiteral("%1 .. %2").arg(seen.first()).arg(seen.last())));
+        QVERIFY2(QRegularExpression(QStringLiteral("^ *[1-9][0-9]*\\.[0-9]%   $"))
+                     .match(frame().statusText())
+                     .hasMatch(),
+                 qPrintable(frame().statusText()));
         QVERIFY(frame().jobs().count() == 1);
         QElapsedTimer clock;
         clock.start();
