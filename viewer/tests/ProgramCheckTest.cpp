@@ -234,6 +234,24 @@ private slots:
         QCOMPARE(countClass(dqCClassStl), models + 1);
         QCOMPARE(errorList().count(), lines);
     }
+
+    // New stops a running check as it stops a load.
+    void newStopsARunningCheck() {
+        unsigned path = firstOfClass(dqCClassClPath, 1);
+        feSelectFigures(1, &path);
+        const int lines = errorList().count();
+        QVERIFY(frame().runCommand(cmd::ProgramCheck));
+        QCOMPARE(feGetStatusType(), status::FileJob);
+        QTest::qWait(300);
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(frame().runCommand(cmd::FileNew));
+        QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(frame().jobs().count(), 0);
+        QCOMPARE(feGetStatusType(), status::Idle);
+        QCOMPARE(errorList().count(), lines);
+        QVERIFY(frame().runCommand(cmd::Fit)); // the scene is the GUI's again
+    }
 };
 
 ORVANE_VIEWER_TEST_MAIN(ProgramCheckTest)
