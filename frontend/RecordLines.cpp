@@ -40,7 +40,7 @@ FE_API unsigned int feGetCLRecordLine(unsigned int pathTag, unsigned int record,
         last.map.read(last.file);
         last.map.expectMoves(dqWalkCLMoves(pathTag, nullptr, nullptr));
     }
-    const NcLine* line = last.map.line(record);
+    const std::optional<NcLine> line = last.map.line(record);
     if (!line) return 0;
     if (block && size) {
         const std::size_t n = std::min<std::size_t>(line->text.size(), size - 1);

@@ -425,7 +425,8 @@ FE_API int feCheckCLPath(unsigned int pathTag, unsigned int switches,
 // file cannot be read, or its moves no longer match the path (it changed
 // since it was loaded). block (may be null) receives the line's text
 // without its line end, cut to at most 512 bytes and to size - 1, with a
-// terminating zero; an empty text when the line is not known. The map of a
-// path is built on its first call and kept for later calls on that path.
+// terminating zero; an empty text when the line is not known or the file
+// cannot be read any more. The map of a path (the lines, not their texts)
+// is built on its first call and kept for later calls on that path.
 FE_API unsigned int feGetCLRecordLine(unsigned int pathTag, unsigned int record, char* block,
                                       unsigned int size);

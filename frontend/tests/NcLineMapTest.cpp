@@ -113,7 +113,7 @@ TEST(NcLineMap, MovesMapToTheLinesTheReaderTookThemFrom) {
             tag,
             [](const gqCCLMove* m, void* user) {
                 auto* s = static_cast<Seen*>(user);
-                const NcLine* l = s->map->line(m->index);
+                const std::optional<NcLine> l = s->map->line(m->index);
                 s->lines.push_back(l ? l->number : 0);
                 s->xs.push_back(m->steps[6 * (m->count - 1)]);
                 return 0;
@@ -121,11 +121,11 @@ TEST(NcLineMap, MovesMapToTheLinesTheReaderTookThemFrom) {
             &seen);
         ASSERT_EQ(seen.lines, moveLines);
         for (std::size_t i = 0; i < seen.xs.size(); ++i) EXPECT_DOUBLE_EQ(seen.xs[i], moveLines[i]);
-        const NcLine* first = map.line(1);
-        ASSERT_NE(first, nullptr);
+        const std::optional<NcLine> first = map.line(1);
+        ASSERT_TRUE(first);
         EXPECT_EQ(first->text.find('\r'), std::string::npos);
-        EXPECT_EQ(map.line(0), nullptr);
-        EXPECT_EQ(map.line(unsigned(moveLines.size()) + 1), nullptr);
+        EXPECT_FALSE(map.line(0));
+        EXPECT_FALSE(map.line(unsigned(moveLines.size()) + 1));
         dqDestroySession();
     }
 }
@@ -142,8 +142,9 @@ TEST(NcLineMap, AHugeLineGivesAMoveABlockAndIsShownCut) {
     map.expectMoves(4001);
     ASSERT_TRUE(map.valid());
     EXPECT_EQ(map.line(1)->number, 2u);
-    EXPECT_EQ(map.line(4000), map.line(1)); // one entry for the line
+    EXPECT_EQ(map.line(4000)->number, 2u); // every block of the line names it
     EXPECT_EQ(map.line(1)->text.size(), kMaxText);
+    EXPECT_EQ(map.line(1)->text, line.substr(0, kMaxText));
     EXPECT_EQ(map.line(4001)->number, 3u);
     EXPECT_EQ(map.line(4001)->text, "X2.");
 }
@@ -155,9 +156,9 @@ TEST(NcLineMap, AMismatchedPathMapsNoLine) {
     ASSERT_TRUE(map.read((dir / "p.nc").string()));
     map.expectMoves(3);
     EXPECT_FALSE(map.valid());
-    EXPECT_EQ(map.line(1), nullptr);
+    EXPECT_FALSE(map.line(1));
     map.expectMoves(2);
-    ASSERT_NE(map.line(2), nullptr);
+    ASSERT_TRUE(map.line(2));
     EXPECT_EQ(map.line(2)->text, "X2.");
     EXPECT_FALSE(map.read((dir / "missing.nc").string()));
 }
@@ -208,7 +209,9 @@ TEST_F(RecordLines, ARecordGivesItsLineAndBlockAndNothingElseDoes) {
     const unsigned second = fendal_testing::tagsOfClass(dqCClassClPath).back();
     EXPECT_EQ(feGetCLRecordLine(second, 2, nullptr, 0), 3u);
     fs::remove(other);
-    EXPECT_EQ(feGetCLRecordLine(second, 2, nullptr, 0), 3u); // kept from the first call
+    char block[8] = "x";
+    EXPECT_EQ(feGetCLRecordLine(second, 2, block, sizeof block), 3u); // kept from the first call
+    EXPECT_STREQ(block, "");                                          // the text is gone
     EXPECT_EQ(feGetCLRecordLine(tag, 1, nullptr, 0), 0u);
 }
 
