@@ -25,6 +25,7 @@
 //   [SECTION] Display flags, status and view command
 //   [SECTION] Undo and redo
 //   [SECTION] Trace control and checks
+//   [SECTION] Whole-path check
 #pragma once
 
 #include "korvex.h"
@@ -352,3 +353,80 @@ FE_API void feSetHolderCheckAlamColor(bool alarm);
 // trailing zeros are cut ("12.500" -> "12.5", "12.000" -> "12.",
 // "1200" stays). Null is ignored.
 FE_API void feChangeFloatString(char* text);
+
+// [SECTION] Whole-path check -------------------------------------------------
+//
+// The tool swept along every move of a CL path, with the render checks run
+// on each sub-step of the move as the path drawing cuts it (arcs and rotary
+// moves in several): the shank and the holder against the models on every
+// move, the cutter on rapid moves only (a rapid move must never remove
+// material). The checks asked for run whatever the scene's own check
+// switches say; the switches are left as they were.
+
+// The checks, as bits of a switches or checks word.
+enum feCLCheckKind {
+    feCLCheckRapidCut = 1, // the cutter meets material on a rapid move
+    feCLCheckShank = 2,    // the shank meets a model
+    feCLCheckHolder = 4,   // the holder meets a model
+    feCLCheckAll = 7,
+};
+
+// One move where a check fired.
+struct feCLCheckFinding {
+    unsigned int move;   // the move record, 1 for the first (as feGetCLRecordLine takes it)
+    int motion;          // 0 rapid, 1 linear, 2 clockwise, 3 counter-clockwise
+    unsigned int checks; // feCLCheckKind bits that fired on the move
+    double position[6];  // tool position (X, Y, Z, A, B, C degrees) where the tool first
+                         // meets the model on the move, to within a thousandth of the
+                         // sub-step it was found on
+    double from[6];      // the start of that thousandth: feCheckToolMove from here to
+                         // position finds what fired (a tool standing at position may
+                         // not, when a model's walls run along the tool axis)
+};
+// Called once per finding, in move order, on the thread that runs the
+// check; returns 0 to go on, anything else to stop. It must not throw.
+typedef int (*feCLCheckFindingProc)(const feCLCheckFinding* finding, void* user);
+
+// The CL path a whole-path check takes: the selected path (select type 4,
+// or 6 once marked for a command) when exactly one is selected; with none
+// selected, the only path shown. 0 when there is none, or several to
+// choose from.
+FE_API unsigned int feGetCLCheckPath(void);
+
+// The side in pixels of the square drawable the checks of switches
+// (feCLCheckKind bits) render in: the largest of their windows. 0 when
+// switches asks for none, or the scene has no tool to check.
+FE_API unsigned int feGetCLCheckWindowSide(unsigned int switches);
+
+// Runs the checks of switches once for the tool moving from one tool
+// position to another (6 doubles each) and returns the bits of those that
+// fired. Needs a current context with a depth buffer whose drawable is at
+// least feGetCLCheckWindowSide(switches) square; the viewport is left at
+// the last check's window. The machine is left at to. Null positions give 0.
+FE_API unsigned int feCheckToolMove(const double* from, const double* to, unsigned int switches);
+
+// Checks the whole CL path pathTag, with the tool placed as the path was
+// loaded (its origin and cutter shift type are copied into the scene as a
+// trace start does). Needs the context of feCheckToolMove. onFinding (may
+// be null) gets every move where a check fired. progress (may be null) is
+// a cell shared with another thread: it receives 0, then the fraction of
+// moves done, then 1.0 when the path was checked to its end; a value below
+// -1.0 written into it by the other thread stops the check within a move.
+// The machine axes are put back where they stood. Returns the number of
+// moves checked; -1 when stopped (by the cell or the callback); 0 for a tag
+// that is not a CL path with moves.
+FE_API int feCheckCLPath(unsigned int pathTag, unsigned int switches,
+                         feCLCheckFindingProc onFinding, void* user, double* progress);
+
+// The NC program line that move record `record` (1 for the first, as a
+// finding names it) of the CL path pathTag came from, read from the
+// program file the path was loaded from. Returns the line number (1 for
+// the first line), 0 when it is not known: no such path or record, the
+// file cannot be read, or its moves no longer match the path (it changed
+// since it was loaded). block (may be null) receives the line's text
+// without its line end, cut to at most 512 bytes and to size - 1, with a
+// terminating zero; an empty text when the line is not known or the file
+// cannot be read any more. The map of a path (the lines, not their texts)
+// is built on its first call and kept for later calls on that path.
+FE_API unsigned int feGetCLRecordLine(unsigned int pathTag, unsigned int record, char* block,
+                                      unsigned int size);

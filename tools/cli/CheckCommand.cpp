@@ -6,15 +6,16 @@
 #include "CliScene.h"
 #include "Commands.h"
 #include "HeadlessContext.h"
-#include "NcLineMap.h"
-#include "PathCheck.h"
 #include "ProgressBar.h"
 
 #include "fendal.h"
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -34,6 +35,46 @@ void usage(std::FILE* out) {
                  toolOptionsUsage());
 }
 
+int collectFinding(const feCLCheckFinding* finding, void* user) {
+    static_cast<PathCheckResult*>(user)->findings.push_back(MoveFinding{*finding, 0, {}});
+    return 0;
+}
+
+// Runs the check on a thread of its own with the headless context current
+// there, while this thread draws the progress bar from the progress cell.
+// Returns false (with a message) when no context can be made.
+bool checkOnWorker(unsigned path, unsigned switches, unsigned side, PathCheckResult& result) {
+    double progress = 0.0;
+    std::atomic<bool> finished{false};
+    std::string contextError;
+    int moves = 0;
+    std::thread worker([&] {
+        orvane::HeadlessContext gl{int(side), int(side)};
+        if (gl.ok())
+            moves = feCheckCLPath(path, switches, collectFinding, &result, &progress);
+        else
+            contextError = gl.error();
+        finished.store(true, std::memory_order_release);
+    });
+    const unsigned total = dqWalkCLMoves(path, nullptr, nullptr);
+    {
+        ProgressBar bar("checking");
+        while (!finished.load(std::memory_order_acquire)) {
+            const double done = std::atomic_ref<double>(progress).load(std::memory_order_relaxed);
+            bar.update(unsigned(done * total + 0.5), total);
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+    worker.join();
+    if (!contextError.empty()) {
+        std::fprintf(stderr, "orvane-cli: no OpenGL context for the checks: %s\n",
+                     contextError.c_str());
+        return false;
+    }
+    result.moves = unsigned(moves > 0 ? moves : 0);
+    return true;
+}
+
 bool writeAll(const std::string& text) {
     return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() &&
            std::fflush(stdout) == 0;
@@ -43,7 +84,7 @@ bool writeAll(const std::string& text) {
 
 int runCheck(int argc, char** argv) {
     ToolOptions tool;
-    CheckSwitches switches;
+    unsigned switches = feCLCheckAll;
     bool json = false;
     std::vector<std::string> files;
     for (int i = 0; i < argc; ++i) {
@@ -58,11 +99,11 @@ int runCheck(int argc, char** argv) {
         if (!std::strcmp(a, "--json"))
             json = true;
         else if (!std::strcmp(a, "--no-rapid-cut"))
-            switches.rapid = false;
+            switches &= ~unsigned(feCLCheckRapidCut);
         else if (!std::strcmp(a, "--no-shank"))
-            switches.shank = false;
+            switches &= ~unsigned(feCLCheckShank);
         else if (!std::strcmp(a, "--no-holder"))
-            switches.holder = false;
+            switches &= ~unsigned(feCLCheckHolder);
         else if (a[0] == '-' && a[1] != '\0') {
             std::fprintf(stderr, "orvane-cli: check: unknown option %s\n", a);
             return 2;
@@ -92,35 +133,24 @@ int runCheck(int argc, char** argv) {
     }
     const unsigned path = scene.paths().front();
 
-    NcLineMap lines;
-    if (!lines.read(files[0])) {
-        std::fprintf(stderr, "orvane-cli: cannot read %s a second time\n", files[0].c_str());
-        return 2;
-    }
-    lines.expectMoves(dqWalkCLMoves(path, nullptr, nullptr));
-    if (!lines.valid())
+    const unsigned moves = dqWalkCLMoves(path, nullptr, nullptr);
+    if (moves > 0 && feGetCLRecordLine(path, 1, nullptr, 0) == 0)
         std::fprintf(stderr,
                      "orvane-cli: warning: %s changed while it was read; moves are shown without "
                      "their lines\n",
                      files[0].c_str());
 
-    const unsigned side = prepareChecks(switches);
     PathCheckResult result;
-    if (side > 0) {
-        orvane::HeadlessContext gl{int(side), int(side)};
-        if (!gl.ok()) {
-            std::fprintf(stderr, "orvane-cli: no OpenGL context for the checks: %s\n",
-                         gl.error().c_str());
-            return 2;
-        }
-        ProgressBar bar("checking");
-        result = checkPath(path, switches,
-                           [&](unsigned done, unsigned total) { bar.update(done, total); });
-    } else {
-        result.moves = dqWalkCLMoves(path, nullptr, nullptr);
+    result.moves = moves;
+    const unsigned side = feGetCLCheckWindowSide(switches);
+    if (side > 0 && !checkOnWorker(path, switches, side, result)) return 2;
+    for (MoveFinding& finding : result.findings) {
+        char block[1024];
+        finding.line = feGetCLRecordLine(path, finding.move.move, block, sizeof block);
+        finding.block = block;
     }
 
-    CheckReportInput report{files[0], {files.begin() + 1, files.end()}, &result, &lines};
+    CheckReportInput report{files[0], {files.begin() + 1, files.end()}, &result};
     if (!writeAll(json ? formatCheckJson(report) : formatCheckTable(report))) {
         std::fprintf(stderr, "orvane-cli: cannot write the report\n");
         return 2;

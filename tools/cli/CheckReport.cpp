@@ -7,11 +7,11 @@ namespace {
 const char* const kAxes[6] = {"X", "Y", "Z", "A", "B", "C"};
 
 struct Kind {
-    CheckKind bit;
+    feCLCheckKind bit;
     const char* name;
 };
 constexpr Kind kKinds[] = {
-    {kCheckHolder, "holder"}, {kCheckShank, "shank"}, {kCheckRapidCut, "rapid-cut"}};
+    {feCLCheckHolder, "holder"}, {feCLCheckShank, "shank"}, {feCLCheckRapidCut, "rapid-cut"}};
 
 std::string checkNames(unsigned checks) {
     std::string s;
@@ -20,9 +20,9 @@ std::string checkNames(unsigned checks) {
     return s;
 }
 
-unsigned countOf(const PathCheckResult& r, CheckKind bit) {
+unsigned countOf(const PathCheckResult& r, feCLCheckKind bit) {
     unsigned n = 0;
-    for (const MoveFinding& f : r.findings) n += (f.checks & bit) != 0;
+    for (const MoveFinding& f : r.findings) n += (f.move.checks & bit) != 0;
     return n;
 }
 
@@ -68,15 +68,16 @@ std::string formatCheckTable(const CheckReportInput& in) {
         std::snprintf(head, sizeof head, "%6s  %-16s %10s %10s %10s %9s %9s %9s  %s\n", "LINE",
                       "CHECK", "X", "Y", "Z", "A", "B", "C", "BLOCK");
         out += head;
-        for (const MoveFinding& f : r.findings) {
-            const NcLine* line = in.lines ? in.lines->line(f.index) : nullptr;
+        for (const MoveFinding& finding : r.findings) {
+            const feCLCheckFinding& f = finding.move;
             char row[200];
             std::snprintf(row, sizeof row, "%6s  %-16s %10.4f %10.4f %10.4f %9.4f %9.4f %9.4f  ",
-                          line ? std::to_string(line->number).c_str() : "?",
+                          finding.line ? std::to_string(finding.line).c_str() : "?",
                           checkNames(f.checks).c_str(), f.position[0], f.position[1], f.position[2],
                           f.position[3], f.position[4], f.position[5]);
             out += row;
-            out += line ? printable(line->text) : "(move " + std::to_string(f.index) + ")";
+            out +=
+                finding.line ? printable(finding.block) : "(move " + std::to_string(f.move) + ")";
             out += '\n';
         }
     }
@@ -88,8 +89,8 @@ std::string formatCheckTable(const CheckReportInput& in) {
         std::snprintf(
             summary, sizeof summary,
             "%s: %u moves checked, %zu interfering (holder %u, shank %u, rapid into material %u)\n",
-            in.program.c_str(), r.moves, r.findings.size(), countOf(r, kCheckHolder),
-            countOf(r, kCheckShank), countOf(r, kCheckRapidCut));
+            in.program.c_str(), r.moves, r.findings.size(), countOf(r, feCLCheckHolder),
+            countOf(r, feCLCheckShank), countOf(r, feCLCheckRapidCut));
     return out + summary;
 }
 
@@ -100,16 +101,16 @@ std::string formatCheckJson(const CheckReportInput& in) {
         out += (i ? "," : "") + jsonString(in.models[i]);
     out += "],\"moves\":" + std::to_string(r.moves) +
            ",\"interfering\":" + std::to_string(r.findings.size());
-    out += ",\"counts\":{\"holder\":" + std::to_string(countOf(r, kCheckHolder)) +
-           ",\"shank\":" + std::to_string(countOf(r, kCheckShank)) +
-           ",\"rapid-cut\":" + std::to_string(countOf(r, kCheckRapidCut)) + "},\"findings\":[";
+    out += ",\"counts\":{\"holder\":" + std::to_string(countOf(r, feCLCheckHolder)) +
+           ",\"shank\":" + std::to_string(countOf(r, feCLCheckShank)) +
+           ",\"rapid-cut\":" + std::to_string(countOf(r, feCLCheckRapidCut)) + "},\"findings\":[";
     for (std::size_t i = 0; i < r.findings.size(); ++i) {
-        const MoveFinding& f = r.findings[i];
-        const NcLine* line = in.lines ? in.lines->line(f.index) : nullptr;
+        const MoveFinding& finding = r.findings[i];
+        const feCLCheckFinding& f = finding.move;
         out += i ? "," : "";
-        out += "{\"line\":" + (line ? std::to_string(line->number) : std::string("null"));
-        out += ",\"block\":" + (line ? jsonString(line->text) : std::string("null"));
-        out += ",\"move\":" + std::to_string(f.index) +
+        out += "{\"line\":" + (finding.line ? std::to_string(finding.line) : std::string("null"));
+        out += ",\"block\":" + (finding.line ? jsonString(finding.block) : std::string("null"));
+        out += ",\"move\":" + std::to_string(f.move) +
                ",\"rapid\":" + (f.motion == 0 ? "true" : "false");
         out += ",\"checks\":[";
         bool first = true;

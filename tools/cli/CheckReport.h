@@ -2,17 +2,27 @@
 // summary line for people, or one JSON document for programs.
 #pragma once
 
-#include "NcLineMap.h"
-#include "PathCheck.h"
+#include "fendal.h"
 
 #include <string>
 #include <vector>
+
+// A move where a check fired, with the NC line it came from.
+struct MoveFinding {
+    feCLCheckFinding move{};
+    unsigned line = 0; // 0 when not known
+    std::string block; // the line's text
+};
+
+struct PathCheckResult {
+    unsigned moves = 0;
+    std::vector<MoveFinding> findings;
+};
 
 struct CheckReportInput {
     std::string program;
     std::vector<std::string> models;
     const PathCheckResult* result = nullptr;
-    const NcLineMap* lines = nullptr;
 };
 
 std::string formatCheckTable(const CheckReportInput& in);

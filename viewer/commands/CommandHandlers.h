@@ -26,6 +26,7 @@ void redo(CMainFrame&, int);
 void fit(CMainFrame&, int);
 void refresh(CMainFrame&, int);
 void settingsList(CMainFrame&, int);
+void programCheck(CMainFrame&, int);
 
 // The view
 void toggleDisplay(CMainFrame&, int);

@@ -99,6 +99,9 @@ constexpr int TraceFaster = 32875;
 constexpr int TraceSlower = 32867;
 constexpr int TraceStop = 32874;
 
+// The whole-program check of the selected path
+constexpr int ProgramCheck = 32920;
+
 // Settings lists
 constexpr int ListInputFiles = 32786;
 constexpr int ListInitialShapes = 32788;

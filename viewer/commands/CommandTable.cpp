@@ -143,6 +143,9 @@ constexpr CommandRow kRows[] = {
     {cmd::TraceSlower, 0, "トレース: 遅く", "Down", V, whileTracing, nullptr, trace},
     {cmd::TraceStop, 0, "トレース: 停止", "Space", V, whileTracing, nullptr, trace},
 
+    // The whole-program check
+    {cmd::ProgramCheck, str::ProgramCheck, nullptr, "", W, idleOnly, nullptr, programCheck},
+
     // Settings lists
     {cmd::ListInputFiles, 152, nullptr, "", W, idleOnly, nullptr, settingsList},
     {cmd::ListInitialShapes, 153, nullptr, "", W, idleOnly, nullptr, settingsList},

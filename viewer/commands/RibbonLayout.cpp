@@ -1,5 +1,6 @@
 #include "RibbonLayout.h"
 
+#include "../resources/StringTable.h"
 #include "CommandIds.h"
 
 namespace {
@@ -19,7 +20,9 @@ constexpr RibbonElement kHomeViews[] = {
     {cmd::ViewLeft, 135, K::Button},    {cmd::ViewRight, 136, K::Button},
     {cmd::ViewBack, 137, K::Button},    {cmd::ViewBottom, 138, K::Button},
     {cmd::ViewToolAxis, 139, K::Button}};
-constexpr RibbonPanel kHome[] = {{290, kHomeShow}, {101, kHomeEdit}, {132, kHomeViews}};
+constexpr RibbonElement kHomeCheck[] = {{cmd::ProgramCheck, str::ProgramCheck, K::Button}};
+constexpr RibbonPanel kHome[] = {
+    {290, kHomeShow}, {101, kHomeEdit}, {132, kHomeViews}, {str::CheckPanel, kHomeCheck}};
 
 // [SECTION] Display
 constexpr RibbonElement kDisplayItems[] = {
@@ -85,12 +88,17 @@ constexpr MenuEntry kViewDirections[] = {
     {cmd::ViewLeft, "左面(&L)\tCtrl+Alt+L", {}},      {cmd::ViewRight, "右面(&R)\tCtrl+Alt+R", {}},
     {cmd::ViewBack, "後方(&B)\tCtrl+Alt+B", {}},      {cmd::ViewBottom, "底面(&O)\tCtrl+Alt+O", {}},
     {cmd::ViewToolAxis, "工具軸(&C)\tCtrl+Alt+C", {}}};
-constexpr MenuEntry kContextMenu[] = {
-    {cmd::Do, "実行(&D) \tEnter", {}},       {cmd::Undo, "元に戻す(&U)\tCtrl+Z", {}},
-    {cmd::Redo, "やり直す(&R)\tCtrl+Y", {}}, {0, nullptr, {}},
-    {cmd::Fit, "フィット(&F)\tCtrl+F", {}},  {cmd::Refresh, "再表示(&E)\tCtrl+R", {}},
-    {0, "ピック種類(&P)\tMB1", kPickKinds},  {0, "図形選択(&S)", kPickFilters},
-    {0, "視線方向(&O)", kViewDirections}};
+constexpr MenuEntry kContextMenu[] = {{cmd::Do, "実行(&D) \tEnter", {}},
+                                      {cmd::Undo, "元に戻す(&U)\tCtrl+Z", {}},
+                                      {cmd::Redo, "やり直す(&R)\tCtrl+Y", {}},
+                                      {0, nullptr, {}},
+                                      {cmd::Fit, "フィット(&F)\tCtrl+F", {}},
+                                      {cmd::Refresh, "再表示(&E)\tCtrl+R", {}},
+                                      {cmd::ProgramCheck, "プログラムチェック(&K)", {}},
+                                      {0, nullptr, {}},
+                                      {0, "ピック種類(&P)\tMB1", kPickKinds},
+                                      {0, "図形選択(&S)", kPickFilters},
+                                      {0, "視線方向(&O)", kViewDirections}};
 
 } // namespace
 

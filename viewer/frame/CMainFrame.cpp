@@ -12,6 +12,7 @@
 #include "../ribbon/MenuBuilder.h"
 #include "../ribbon/Ribbon.h"
 #include "../view/COrvaneView.h"
+#include "ProgramCheck.h"
 #include "VisualStyle.h"
 
 #include <QCloseEvent>
@@ -163,6 +164,7 @@ void CMainFrame::createPanes() {
     m_outputList = new QListWidget(m_outputDock);
     m_outputList->setAccessibleName(orvaneString(str::OutputTitle));
     m_outputDock->setWidget(m_outputList);
+    m_programCheck = new ProgramCheck(*this, *m_outputList);
     m_outputDock->setMinimumHeight(100);
     addDockWidget(Qt::BottomDockWidgetArea, m_outputDock);
     resizeDocks({m_outputDock}, {100}, Qt::Vertical);
@@ -327,6 +329,12 @@ void CMainFrame::appendOutput(const QString& line) {
     m_outputList->scrollToBottom();
 }
 
+QListWidgetItem* CMainFrame::appendError(const QString& line) {
+    auto* item = new QListWidgetItem(QStringLiteral("エラー: ") + line, m_outputList);
+    m_outputList->scrollToBottom();
+    return item;
+}
+
 QStringList CMainFrame::outputLines() const {
     QStringList lines;
     for (int i = 0; i < m_outputList->count(); ++i) lines << m_outputList->item(i)->text();
@@ -360,7 +368,7 @@ void CMainFrame::showProgress(int percent) {
 // [SECTION] Files ------------------------------------------------------------------------
 
 void CMainFrame::reportFailure(const QString& name, const QString& reason) {
-    appendOutput(QStringLiteral("エラー: %1: %2").arg(name, reason));
+    appendError(QStringLiteral("%1: %2").arg(name, reason));
     setStatusText(QStringLiteral("%1: %2").arg(QFileInfo(name).fileName(), reason));
     m_batchFailed = true;
 }
@@ -374,6 +382,11 @@ void CMainFrame::queueFile(const QString& name) {
         return;
     }
     if (idle) startJob();
+}
+
+void CMainFrame::queueJob(JobQueue::Job job) {
+    if (m_jobs->count() == 0) m_batchFailed = false;
+    if (m_jobs->enqueue(std::move(job))) startJob();
 }
 
 void CMainFrame::startJob() {
@@ -417,7 +430,12 @@ void CMainFrame::onJobTimer() {
 
 void CMainFrame::collectJob() {
     const JobQueue::Finished done = m_jobs->collect();
-    if (done.job.kind != JobQueue::LoadPlugins) {
+    if (done.job.kind == JobQueue::CheckPath) {
+        // The check moves nothing the user sees: no fit.
+        m_programCheck->collected(done);
+        updateAllViews();
+        showProgress(-1);
+    } else if (done.job.kind != JobQueue::LoadPlugins) {
         if (!done.reason.empty() && !done.cancelled)
             reportFailure(QFile::decodeName(QByteArray::fromStdString(done.job.source)),
                           QString::fromStdString(done.reason));
@@ -434,7 +452,8 @@ void CMainFrame::collectJob() {
     m_jobs->reset();
     const int st = feGetStatusType();
     if (status::jobRunning(st) || st == status::JobFinished) feSetStatusType(status::Idle);
-    if (done.job.kind != JobQueue::LoadPlugins && !m_batchFailed)
+    if (done.job.kind != JobQueue::LoadPlugins && done.job.kind != JobQueue::CheckPath &&
+        !m_batchFailed)
         setStatusText(orvaneString(str::StatusIdle));
     freezeViews(false);
 }
@@ -453,6 +472,9 @@ void CMainFrame::cancelJobs() {
 void CMainFrame::finishJobs() {
     while (m_jobs->count() > 0) {
         if (!m_jobs->threadRunning()) startJob();
+        // A check is stopped rather than waited for: it may run for long
+        // and leaves nothing in the scene.
+        m_jobs->stopRunningCheck();
         m_jobTimer.stop();
         feSetStatusType(status::JobFinished);
         collectJob();

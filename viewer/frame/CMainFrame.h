@@ -5,6 +5,7 @@
 #pragma once
 
 #include "../commands/CommandState.h"
+#include "../jobs/JobQueue.h"
 
 #include <QList>
 #include <QMainWindow>
@@ -13,7 +14,6 @@
 #include <memory>
 
 class COrvaneDoc;
-class JobQueue;
 class COrvaneView;
 class CommandActions;
 class CommandHost;
@@ -21,6 +21,8 @@ class Prompter;
 class QDockWidget;
 class QLabel;
 class QListWidget;
+class QListWidgetItem;
+class ProgramCheck;
 class QProgressBar;
 class QSplitter;
 class Ribbon;
@@ -77,6 +79,8 @@ public:
     QString statusText() const;
     // A line in the output pane.
     void appendOutput(const QString& line);
+    // A line in the output pane's error list; the item stays the list's.
+    QListWidgetItem* appendError(const QString& line);
     QStringList outputLines() const;
     void togglePane(int commandId);
     int visualStyle() const { return m_style; }
@@ -95,9 +99,13 @@ public:
     // Ends the running job (a converter gets a short grace period) and
     // drops the ones behind it; the status becomes idle.
     void cancelJobs();
-    // Runs every queued job to its end before the caller goes on.
+    // Runs every queued job to its end before the caller goes on; a
+    // whole-program check is stopped instead.
     void finishJobs();
     JobQueue& jobs() { return *m_jobs; }
+    // Queues a job the window made (a whole-program check).
+    void queueJob(JobQueue::Job job);
+    ProgramCheck& programCheck() { return *m_programCheck; }
     // A job owns the scene: the views neither paint nor take the mouse.
     bool viewsFrozen() const { return m_viewsFrozen; }
     // Files dropped on the window: one opens, several are imported.
@@ -149,6 +157,7 @@ private:
     QDockWidget* m_fileDock = nullptr;
     QDockWidget* m_outputDock = nullptr;
     QListWidget* m_outputList = nullptr;
+    ProgramCheck* m_programCheck = nullptr;
     QTimer m_traceTimer; // timer 1
     QTimer m_uiTimer;    // the idle pass that keeps the command UI current
     QTimer m_jobTimer;   // timer 50: watches the running job

@@ -1,6 +1,7 @@
 #include "JobQueue.h"
 
 #include "NcErrorLine.h"
+#include "PathCheckJob.h"
 
 #include <cerrno>
 #include <chrono>
@@ -37,6 +38,16 @@ std::string programFolderConverter() {
     return (self.parent_path() / "Trimbal" / "Trimbal").string();
 }
 
+// The progress cell is a plain double that the libraries take as double*:
+// the worker's reader writes it while the GUI reads it and may write the
+// stop value, so both sides go through atomic_ref.
+double loadCell(double& cell) {
+    return std::atomic_ref<double>(cell).load(std::memory_order_relaxed);
+}
+void storeCell(double& cell, double value) {
+    std::atomic_ref<double>(cell).store(value, std::memory_order_relaxed);
+}
+
 std::string firstLine(const std::string& text) {
     const size_t end = text.find('\n');
     return text.substr(0, end);
@@ -63,7 +74,7 @@ int JobQueue::queueFile(const std::string& name, std::string* why) {
     } else if (type == dqCFileCl) {
         reason = "CL ファイルは開けません";
     } else if (type == dqCFileStl || type == dqCFileNc) {
-        enqueue({LoadFile, name, {}, {}, name});
+        enqueue({LoadFile, name, {}, {}, name, {}});
         return 1;
     } else if (const char* shortName = feGetFileTypeString(type); !shortName) {
         reason = "変換できない種類のファイルです";
@@ -85,8 +96,8 @@ int JobQueue::queueFile(const std::string& name, std::string* why) {
             std::string input = std::filesystem::absolute(name, ec).string();
             if (ec) input = name;
             const std::string output = buffer.data();
-            enqueue({Convert, input, output, shortName, name});
-            enqueue({LoadConverted, output, {}, {}, name});
+            enqueue({Convert, input, output, shortName, name, {}});
+            enqueue({LoadConverted, output, {}, {}, name, {}});
             return 2;
         }
     }
@@ -103,7 +114,7 @@ void JobQueue::start() {
     if (m_jobs.empty() || m_thread.joinable()) return;
     m_done.store(false);
     m_stop.store(false);
-    m_progress = 0.0;
+    storeCell(m_progress, 0.0);
     m_result = 0;
     m_reason.clear();
     // The worker gets its own copy: the queue may grow meanwhile.
@@ -142,9 +153,9 @@ void JobQueue::work(const Job& job) {
             if (job.kind == LoadConverted && stat(name.data(), &st) == 0 &&
                 st.st_size < kSmallestMeshFile)
                 m_reason = "三角形がありません";
-            else if (m_stop.load() || m_progress < -1.0)
+            else if (m_stop.load() || loadCell(m_progress) < -1.0)
                 m_reason = "中止しました";
-            else if (std::optional<NcErrorLine> line = failedNcLine(job.text, m_progress))
+            else if (std::optional<NcErrorLine> line = failedNcLine(job.text, loadCell(m_progress)))
                 m_reason = std::to_string(line->number) + " 行目を読めません: " + line->text;
             else
                 m_reason = "読み込めませんでした";
@@ -153,6 +164,10 @@ void JobQueue::work(const Job& job) {
         break;
     }
     case Convert: m_result = runConverter(job, &m_reason); break;
+    case CheckPath:
+        m_result = job.check && !m_stop.load() ? job.check->run(&m_progress, &m_reason) : -1;
+        if (m_result < 0 && m_reason.empty()) m_reason = "中止しました";
+        break;
     default: m_result = -1; break;
     }
 }
@@ -286,14 +301,22 @@ int JobQueue::runConverter(const Job& job, std::string* reason) {
 // [SECTION] Progress, collecting and cancel -----------------------------------------
 
 double JobQueue::pollProgress() {
-    if (m_progress >= -1e-6) {
+    if (loadCell(m_progress) >= -1e-6) {
         std::lock_guard<std::mutex> hold(m_blockMutex);
         double value = 0.0;
-        if (m_block.IsOpen() && m_block.Read(&value) && std::isfinite(value) && value >= -1e-6)
-            m_progress = value;
+        // Only the converter job maps the block, and it leaves the cell to
+        // the GUI meanwhile; a stop written since is kept.
+        if (m_block.IsOpen() && m_block.Read(&value) && std::isfinite(value) && value >= -1e-6) {
+            double seen = loadCell(m_progress);
+            if (seen >= -1e-6)
+                std::atomic_ref<double>(m_progress)
+                    .compare_exchange_strong(seen, value, std::memory_order_relaxed);
+        }
     }
-    return m_progress;
+    return loadCell(m_progress);
 }
+
+bool JobQueue::cancelled() const { return loadCell(const_cast<double&>(m_progress)) < -1.0; }
 
 void JobQueue::dropJob(const Job& job) {
     // Temporary files are created when a conversion is queued.
@@ -308,7 +331,12 @@ JobQueue::Finished JobQueue::collect() {
     finished.job = std::move(m_jobs.front());
     finished.result = m_result;
     finished.reason = m_reason;
-    finished.cancelled = m_stop.load() || m_progress < -1.0;
+    finished.cancelled = m_stop.load() || loadCell(m_progress) < -1.0;
+    if (m_checkStopped) {
+        // Only the check was stopped: the jobs behind it go on.
+        m_checkStopped = false;
+        storeCell(m_progress, 0.0);
+    }
     m_jobs.erase(m_jobs.begin());
     m_done.store(false);
     // A conversion that failed leaves nothing worth loading.
@@ -323,13 +351,19 @@ JobQueue::Finished JobQueue::collect() {
 void JobQueue::reset() {
     for (const Job& job : m_jobs) dropJob(job);
     m_jobs.clear();
-    m_progress = 0.0;
+    storeCell(m_progress, 0.0);
+}
+
+void JobQueue::stopRunningCheck() {
+    if (m_jobs.empty() || m_jobs.front().kind != CheckPath || !m_thread.joinable()) return;
+    m_checkStopped = true;
+    storeCell(m_progress, -2.0);
 }
 
 std::vector<JobQueue::Finished> JobQueue::cancel() {
     std::vector<Finished> ended;
     m_stop.store(true);
-    m_progress = -2.0;
+    storeCell(m_progress, -2.0);
     {
         std::lock_guard<std::mutex> hold(m_blockMutex);
         if (m_block.IsOpen()) {

@@ -7,8 +7,9 @@
 //
 // Threading: only the GUI thread changes the queue and the status type. The
 // worker reads the first job, writes its result and the progress cell (the
-// readers write the fraction done into it), and signals its end through
-// workDone(). The converter's progress block is shared with the converter
+// readers and the whole-program check write the fraction done into it, the
+// GUI reads it and writes the stop value; every access is atomic), and
+// signals its end through workDone(). The converter's progress block is shared with the converter
 // process under the lock "Orvane" and, inside this process, under a mutex
 // that keeps the block open while the GUI reads or writes it.
 #pragma once
@@ -17,22 +18,26 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <sys/types.h>
 #include <thread>
 #include <vector>
 
+class PathCheckJob;
+
 class JobQueue {
 public:
-    enum Kind { LoadPlugins = 0, LoadFile = 1, Convert = 2, LoadConverted = 3 };
+    enum Kind { LoadPlugins = 0, LoadFile = 1, Convert = 2, LoadConverted = 3, CheckPath = 4 };
 
     struct Job {
         int kind = LoadPlugins;
-        std::string text;   // the file to load, or the input of a conversion
-        std::string output; // a conversion's converted file
-        std::string type;   // a conversion's input type, as the converter takes it
-        std::string source; // the file the user chose, for messages
+        std::string text;                    // the file to load, or the input of a conversion
+        std::string output;                  // a conversion's converted file
+        std::string type;                    // a conversion's input type, as the converter takes it
+        std::string source;                  // the file the user chose, for messages
+        std::shared_ptr<PathCheckJob> check; // a whole-program check and what it found
     };
 
     // What the window needs to know of a job that ended.
@@ -83,13 +88,18 @@ public:
     // from its progress block first. -2.0 after a cancel.
     double pollProgress();
     double* progressCell() { return &m_progress; }
-    bool cancelled() const { return m_progress < -1.0; }
+    bool cancelled() const;
 
     // Waits for the worker and removes the job from the front. A failed
     // conversion also drops the load of its output behind it.
     Finished collect();
     // After the last job: empties the queue and resets the progress.
     void reset();
+
+    // Stops a running whole-program check without dropping the jobs behind
+    // it: it changes nothing in the scene, so whoever needs the scene need
+    // not wait for it. collect() then reports it as cancelled.
+    void stopRunningCheck();
 
     // Sets the progress and the block to -2.0, ends the running job (a
     // converter that does not end within the grace period is terminated,
@@ -108,7 +118,9 @@ private:
     std::thread m_thread;
     std::atomic<bool> m_done{false};
     std::atomic<bool> m_stop{false};
-    double m_progress = 0.0;
+    bool m_checkStopped = false; // stopRunningCheck() asked the running check to stop
+    // The progress cell, shared with the worker through atomic_ref.
+    alignas(std::atomic_ref<double>::required_alignment) double m_progress = 0.0;
     int m_result = 0;
     std::string m_reason;
     std::string m_converter;

@@ -20,6 +20,9 @@ constexpr int OutputTitle = 157;
 constexpr int ApplicationButton = 60000;
 constexpr int QuickAccessToolbar = 60001;
 constexpr int RibbonName = 60002;
+// The whole-program check: its label, its panel and what it reports.
+constexpr int ProgramCheck = 60003;
+constexpr int CheckPanel = 60004;
 } // namespace str
 
 // The text of string id, UTF-8; an empty string for an id the table lacks.

@@ -473,6 +473,27 @@ void drawTrace(QPainter& p, const Colours& c) {
     p.drawEllipse(QPointF(10, 16), 3.5, 3.5);
 }
 
+// A tool path swept from start to end with a warning on the move that hits.
+void drawProgramCheck(QPainter& p, const Colours& c) {
+    p.setPen(stroke(c.accent, 2.2));
+    p.setBrush(Qt::NoBrush);
+    p.drawPolyline(QPolygonF{{3, 26}, {3, 8}, {12, 8}, {12, 22}, {20, 22}, {20, 10}});
+    p.setPen(Qt::NoPen);
+    p.setBrush(c.ink);
+    p.drawEllipse(QPointF(3, 26), 2.2, 2.2);
+    QPainterPath sign;
+    sign.moveTo(23, 12);
+    sign.lineTo(31, 28);
+    sign.lineTo(15, 28);
+    sign.closeSubpath();
+    p.setPen(stroke(c.red.darker(130), 1.2));
+    p.setBrush(c.yellow);
+    p.drawPath(sign);
+    p.setPen(stroke(c.ink, 2.0));
+    p.drawLine(QPointF(23, 17.5), QPointF(23, 22.5));
+    p.drawPoint(QPointF(23, 25.5));
+}
+
 void drawOther(QPainter& p, const Colours& c) {
     p.setPen(Qt::NoPen);
     p.setBrush(c.accent);
@@ -556,6 +577,7 @@ Painter painterFor(int id) {
     case ListParts: return drawParts;
     case ListTrace: return drawTrace;
     case ListOther: return drawOther;
+    case ProgramCheck: return drawProgramCheck;
     default: return {};
     }
 }

@@ -163,6 +163,24 @@ private slots:
         expectNothingLeft();
     }
 
+    void theConvertersProgressShowsInTheStatusText() {
+        // Writes one half into its progress block (named after -m), then
+        // fails after the window has looked at it.
+        const QString converter = fakeConverter(
+            "half.sh",
+            "printf '\\000\\000\\000\\000\\000\\000\\340\\077' | "
+            "dd of=/dev/shm/$6 bs=8 count=1 conv=notrunc 2>/dev/null; sleep 1.5; exit 1");
+        frame().jobs().setConverterPath(QFile::encodeName(converter).toStdString());
+        QProgressBar* bar = frame().findChild<QProgressBar*>(QStringLiteral("progress117"));
+        QVERIFY(frame().document().openDocument(input(QStringLiteral("half.ply"), smallPly())));
+        QCOMPARE(frame().statusText(), QStringLiteral("  0.0% 1 "));
+        QVERIFY(QTest::qWaitFor([] { return frame().statusText() == QStringLiteral(" 50.0% 1 "); },
+                                10000));
+        QCOMPARE(bar->value(), 50);
+        QVERIFY(waitForJobs());
+        expectNothingLeft();
+    }
+
     void cancelEndsAHangingConverterAndDropsItsLoad() {
         const QString converter = fakeConverter("hangs.sh", "trap '' TERM; exec sleep 60");
         frame().jobs().setConverterPath(QFile::encodeName(converter).toStdString());
@@ -226,7 +244,9 @@ private slots:
         while (frame().jobs().count() > 0 && typed < 200) {
             QTest::keyClick(&edit, Qt::Key_A);
             ++typed;
-            if (loadMs < 0 && *frame().progress() >= 1.0) loadMs = clock.elapsed();
+            if (loadMs < 0 && std::atomic_ref<double>(*frame().jobs().progressCell())
+                                      .load(std::memory_order_relaxed) >= 1.0)
+                loadMs = clock.elapsed();
             if (feGetStatusType() == status::FileJob && bar->isVisible() &&
                 (seen.isEmpty() || seen.last() != bar->value()))
                 seen << bar->value();
@@ -237,6 +257,7 @@ private slots:
         // Keys typed during the load arrived while it ran.
         QVERIFY2(edit.text().size() == typed && typed >= 3, qPrintable(edit.text()));
         QVERIFY(!seen.isEmpty()); // the bar was shown during the load
+        QVERIFY(loadMs > 0);      // and the reader's end was seen
         // The timer looks every half second: a load that outlasts two looks
         // must have moved the bar.
         if (loadMs > 1200) {

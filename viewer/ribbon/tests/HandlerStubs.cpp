@@ -19,6 +19,7 @@ void redo(CMainFrame&, int) {}
 void fit(CMainFrame&, int) {}
 void refresh(CMainFrame&, int) {}
 void settingsList(CMainFrame&, int) {}
+void programCheck(CMainFrame&, int) {}
 void toggleDisplay(CMainFrame&, int) {}
 void toggleFilter(CMainFrame&, int) {}
 void mouseMode(CMainFrame&, int) {}

@@ -100,7 +100,7 @@ private slots:
     // runs the element's command and nothing else.
     void everyElementIsOneBoundWidget() {
         const auto elements = allElements();
-        QCOMPARE(elements.size(), size_t(45));
+        QCOMPARE(elements.size(), size_t(46));
         QTabWidget* tabs = m_ribbon->categoryTabs();
         QCOMPARE(tabs->count(), int(ribbonCategories().size()));
         for (const Located& l : elements) {
@@ -277,16 +277,18 @@ private slots:
         QCOMPARE(items.size(), int(viewContextMenu().size()));
         QVERIFY(items[3]->isSeparator());
         QCOMPARE(items[0]->text(), QStringLiteral("実行(&D) \tEnter"));
-        QVERIFY(items[6]->menu());
-        QCOMPARE(items[6]->text(), QStringLiteral("ピック種類(&P)\tMB1"));
-        QAction* rotate = items[6]->menu()->actions().value(1);
+        QCOMPARE(items[6]->text(), QStringLiteral("プログラムチェック(&K)"));
+        QVERIFY(items[7]->isSeparator());
+        QVERIFY(items[8]->menu());
+        QCOMPARE(items[8]->text(), QStringLiteral("ピック種類(&P)\tMB1"));
+        QAction* rotate = items[8]->menu()->actions().value(1);
         QVERIFY(rotate);
 
         CommandState state;
         state.mouseMode = 2;
         state.status = status::CommandList;
         m_actions->update(state);
-        emit items[6]->menu()->aboutToShow();
+        emit items[8]->menu()->aboutToShow();
         emit menu->aboutToShow();
         QVERIFY(rotate->isCheckable());
         QVERIFY(rotate->isChecked());
@@ -294,6 +296,7 @@ private slots:
         rotate->trigger();
         items[4]->trigger();
         QCOMPARE(m_ran, (std::vector<int>{cmd::MouseRotate, cmd::Fit}));
+        QVERIFY(!items[6]->isEnabled()); // the check waits too
 
         // The application menu: the actions themselves, the print entry
         // with its heading, and the recent documents beside them.

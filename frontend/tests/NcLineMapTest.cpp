@@ -1,17 +1,44 @@
 // The line map against the NC reader itself: on random programs whose
 // lines mix move words with comments, lower-case words and words without
-// moves, every move record maps to the line its X value names.
+// moves, every move record maps to the line its X value names; and the
+// export that hands a record's line to reports.
 #include "NcLineMap.h"
 
-#include "korvex.h"
+#include "FendalTestSupport.h"
+#include "fendal.h"
 
-#include "CliTestSupport.h"
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <random>
 
 namespace {
 
-using namespace clitest;
+namespace fs = std::filesystem;
+
+void writeFile(const fs::path& p, const std::string& text) {
+    std::ofstream out(p, std::ios::binary);
+    out << text;
+}
+
+// A folder of its own per test, removed afterwards.
+class TempDir {
+public:
+    TempDir() {
+        std::string pattern = (fs::temp_directory_path() / "ORlinemapXXXXXX").string();
+        path_ = mkdtemp(pattern.data()) ? pattern : "";
+        EXPECT_FALSE(path_.empty());
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    fs::path operator/(const std::string& name) const { return path_ / name; }
+
+private:
+    fs::path path_;
+};
 
 // A line that carries no move, made of pieces the reader ignores.
 std::string noise(std::mt19937& rng) {
@@ -86,7 +113,7 @@ TEST(NcLineMap, MovesMapToTheLinesTheReaderTookThemFrom) {
             tag,
             [](const gqCCLMove* m, void* user) {
                 auto* s = static_cast<Seen*>(user);
-                const NcLine* l = s->map->line(m->index);
+                const std::optional<NcLine> l = s->map->line(m->index);
                 s->lines.push_back(l ? l->number : 0);
                 s->xs.push_back(m->steps[6 * (m->count - 1)]);
                 return 0;
@@ -94,11 +121,11 @@ TEST(NcLineMap, MovesMapToTheLinesTheReaderTookThemFrom) {
             &seen);
         ASSERT_EQ(seen.lines, moveLines);
         for (std::size_t i = 0; i < seen.xs.size(); ++i) EXPECT_DOUBLE_EQ(seen.xs[i], moveLines[i]);
-        const NcLine* first = map.line(1);
-        ASSERT_NE(first, nullptr);
+        const std::optional<NcLine> first = map.line(1);
+        ASSERT_TRUE(first);
         EXPECT_EQ(first->text.find('\r'), std::string::npos);
-        EXPECT_EQ(map.line(0), nullptr);
-        EXPECT_EQ(map.line(unsigned(moveLines.size()) + 1), nullptr);
+        EXPECT_FALSE(map.line(0));
+        EXPECT_FALSE(map.line(unsigned(moveLines.size()) + 1));
         dqDestroySession();
     }
 }
@@ -115,8 +142,9 @@ TEST(NcLineMap, AHugeLineGivesAMoveABlockAndIsShownCut) {
     map.expectMoves(4001);
     ASSERT_TRUE(map.valid());
     EXPECT_EQ(map.line(1)->number, 2u);
-    EXPECT_EQ(map.line(4000), map.line(1)); // one entry for the line
+    EXPECT_EQ(map.line(4000)->number, 2u); // every block of the line names it
     EXPECT_EQ(map.line(1)->text.size(), kMaxText);
+    EXPECT_EQ(map.line(1)->text, line.substr(0, kMaxText));
     EXPECT_EQ(map.line(4001)->number, 3u);
     EXPECT_EQ(map.line(4001)->text, "X2.");
 }
@@ -128,11 +156,63 @@ TEST(NcLineMap, AMismatchedPathMapsNoLine) {
     ASSERT_TRUE(map.read((dir / "p.nc").string()));
     map.expectMoves(3);
     EXPECT_FALSE(map.valid());
-    EXPECT_EQ(map.line(1), nullptr);
+    EXPECT_FALSE(map.line(1));
     map.expectMoves(2);
-    ASSERT_NE(map.line(2), nullptr);
+    ASSERT_TRUE(map.line(2));
     EXPECT_EQ(map.line(2)->text, "X2.");
     EXPECT_FALSE(map.read((dir / "missing.nc").string()));
+}
+
+// The export on a loaded program: the line and its text for each record,
+// cut to the caller's buffer, and nothing for what it cannot know.
+class RecordLines : public fendal_testing::SessionTest {};
+
+TEST_F(RecordLines, ARecordGivesItsLineAndBlockAndNothingElseDoes) {
+    std::string path = tempPath("p.nc");
+    writeFile(path, "%\nO1\nG90 G01 X1. (FIRST)\r\nF100\nY2.\n");
+    double progress = 0;
+    ASSERT_EQ(feAddLoadFile(path.data(), &progress), 0);
+    const std::vector<unsigned> paths = fendal_testing::tagsOfClass(dqCClassClPath);
+    ASSERT_EQ(paths.size(), 1u);
+    const unsigned tag = paths[0];
+
+    const struct {
+        unsigned tag, record, size;
+        unsigned line;
+        const char* block;
+    } cases[] = {
+        {tag, 1, 64, 3, "G90 G01 X1. (FIRST)"},
+        {tag, 2, 64, 5, "Y2."},
+        {tag, 1, 4, 3, "G90"}, // cut to the buffer
+        {tag, 1, 1, 3, ""},
+        {tag, 0, 64, 0, ""},
+        {tag, 3, 64, 0, ""},
+        {tag + 1, 1, 64, 0, ""}, // not a path
+        {0, 1, 64, 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.tag) + " " + std::to_string(c.record) + " " +
+                     std::to_string(c.size));
+        char block[64];
+        std::fill(block, block + 64, 'x');
+        EXPECT_EQ(feGetCLRecordLine(c.tag, c.record, block, c.size), c.line);
+        EXPECT_STREQ(block, c.block);
+    }
+    EXPECT_EQ(feGetCLRecordLine(tag, 2, nullptr, 0), 5u);
+
+    // A program that no longer matches its path names no line; the map of
+    // another path is read afresh.
+    writeFile(path, "X1.\nY1.\nZ1.\n");
+    std::string other = tempPath("q.nc");
+    writeFile(other, "X5.\n\nY6.\n");
+    ASSERT_EQ(feAddLoadFile(other.data(), &progress), 0);
+    const unsigned second = fendal_testing::tagsOfClass(dqCClassClPath).back();
+    EXPECT_EQ(feGetCLRecordLine(second, 2, nullptr, 0), 3u);
+    fs::remove(other);
+    char block[8] = "x";
+    EXPECT_EQ(feGetCLRecordLine(second, 2, block, sizeof block), 3u); // kept from the first call
+    EXPECT_STREQ(block, "");                                          // the text is gone
+    EXPECT_EQ(feGetCLRecordLine(tag, 1, nullptr, 0), 0u);
 }
 
 } // namespace

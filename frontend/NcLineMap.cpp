@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <sys/types.h>
 
 namespace {
 
@@ -14,15 +15,17 @@ bool isMoveWord(char c) { return c && std::strchr("XYZABCIJK", c); }
 } // namespace
 
 bool NcLineMap::read(const std::string& path) {
+    path_ = path;
     lines_.clear();
     moves_.clear();
     valid_ = false;
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return false;
 
-    unsigned number = 1;     // the physical line being read
-    bool lineListed = false; // it has an entry in lines_
-    std::string text;        // its first characters
+    unsigned number = 1;         // the physical line being read
+    std::uint64_t lineStart = 0; // its offset
+    std::uint64_t offset = 0;    // of the character being read
+    bool lineListed = false;     // it has an entry in lines_
     std::size_t blockLength = 0;
     bool comment = false, stopped = false, move = false;
 
@@ -33,7 +36,7 @@ bool NcLineMap::read(const std::string& path) {
     auto endBlock = [&] {
         if (move) {
             if (!lineListed) {
-                lines_.push_back(NcLine{number, {}});
+                lines_.push_back(Start{number, lineStart});
                 lineListed = true;
             }
             moves_.push_back(unsigned(lines_.size() - 1));
@@ -41,27 +44,21 @@ bool NcLineMap::read(const std::string& path) {
         blockLength = 0;
         comment = stopped = move = false;
     };
-    auto endLine = [&] {
-        while (!text.empty() && text.back() == '\r') text.pop_back();
-        if (lineListed) lines_.back().text = text;
-        text.clear();
-        lineListed = false;
-        ++number;
-    };
 
     char chunk[65536];
     std::size_t n;
     while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) {
-        for (std::size_t i = 0; i < n; ++i) {
+        for (std::size_t i = 0; i < n; ++i, ++offset) {
             const char c = chunk[i];
             if (blockLength == kBlockChars) endBlock();
             ++blockLength;
             if (c == '\n') {
                 endBlock();
-                endLine();
+                lineListed = false;
+                ++number;
+                lineStart = offset + 1;
                 continue;
             }
-            if (text.size() < kMaxText) text += c;
             if (stopped) continue;
             if (c == '\0')
                 stopped = true;
@@ -75,15 +72,27 @@ bool NcLineMap::read(const std::string& path) {
     }
     const bool ok = !std::ferror(f);
     std::fclose(f);
-    if (!ok) return false;
-    if (blockLength > 0) {
-        endBlock();
-        endLine();
+    if (!ok) {
+        lines_.clear();
+        moves_.clear();
+        return false;
     }
+    if (blockLength > 0) endBlock();
     return true;
 }
 
-const NcLine* NcLineMap::line(unsigned index) const {
-    if (!valid_ || index == 0 || index > moves_.size()) return nullptr;
-    return &lines_[moves_[index - 1]];
+std::optional<NcLine> NcLineMap::line(unsigned index) const {
+    if (!valid_ || index == 0 || index > moves_.size()) return std::nullopt;
+    const Start& start = lines_[moves_[index - 1]];
+    char text[kMaxText];
+    std::size_t n = 0;
+    if (std::FILE* f = std::fopen(path_.c_str(), "rb")) {
+        if (fseeko(f, off_t(start.offset), SEEK_SET) == 0) n = std::fread(text, 1, sizeof text, f);
+        std::fclose(f);
+    }
+    NcLine line{start.number, std::string(text, n)};
+    if (const std::size_t end = line.text.find('\n'); end != std::string::npos)
+        line.text.resize(end);
+    while (!line.text.empty() && line.text.back() == '\r') line.text.pop_back();
+    return line;
 }

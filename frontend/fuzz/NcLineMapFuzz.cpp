@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     unsigned lines = 1;
     for (std::size_t i = 0; i < size; ++i) lines += data[i] == '\n';
     for (unsigned i = 1; i <= moves; ++i) {
-        const NcLine* line = map.line(i);
+        const std::optional<NcLine> line = map.line(i);
         if (!line || line->number == 0 || line->number > lines)
             crash("a move maps outside the file");
         if (line->text.size() > kMaxText) crash("a line is shown uncut");
