@@ -100,7 +100,7 @@ void ClDrawPass::visit(const ClWalkStep& step) {
             begin(GL_LINE_STRIP);
             vertexOf(step.previous);
         }
-        subdivideMove(step.previous, step.current, code.plane, code.motion, steps_, *this);
+        subdivideMove(step.previous, step.current, code, steps_, *this);
         break;
     case ClDrawKind::EndPoints:
         if (!open_) begin(GL_POINTS);
@@ -113,7 +113,7 @@ void ClDrawPass::visit(const ClWalkStep& step) {
     case ClDrawKind::Markers:
         if (!begun_) begin(GL_POINTS);
         if (!markers_.running()) markers_.start(drawnPose(step.previous));
-        subdivideMove(step.previous, step.current, code.plane, code.motion, steps_, *this);
+        subdivideMove(step.previous, step.current, code, steps_, *this);
         markers_.endMove();
         break;
     }
