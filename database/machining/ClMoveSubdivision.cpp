@@ -148,6 +148,9 @@ unsigned segmentCount(double ratio) {
 }
 
 double shortDegrees(double d) {
+    // Within [-180, 180] the remainder is d itself, exactly; that is every
+    // move but a wrap-around, and the remainder is slow.
+    if (std::fabs(d) <= 180.0) return d;
     if (!std::isfinite(d)) return d;
     d = std::remainder(d, 360.0); // into [-180, 180]
     return d;
