@@ -9,9 +9,9 @@
 //           window, which carries the window's own cost of a frame
 //           (composition, the swap through Xvfb), so the ratio is what the
 //           scene adds.
-//   open    Open of a 100 MB NC program (document().openDocument, which
-//           loads on the GUI thread and builds the display lists) to the
-//           first frame swapped afterwards; as the first open of a fresh
+//   open    Open of a 100 MB NC program (document().openDocument, whose
+//           load job is collected at once, which builds the display lists)
+//           to the first frame swapped afterwards; as the first open of a fresh
 //           process and again in a warm one; for the five-axis sample
 //           scaled up and for a three-axis finishing raster of its own.
 //           Baselines: reading the same file with fgets, and `orvane-cli
@@ -287,7 +287,7 @@ public:
 };
 
 struct OpenTimes {
-    double open = -1;   // openDocument returned: loaded, lists built, fitted
+    double open = -1;   // the load job collected: loaded, lists built, fitted
     double drawn = -1;  // the first paintGL after it finished
     double shown = -1;  // that frame swapped on screen: what the user waits for
     double peakMB = -1; // the process's peak memory once the frame was shown
@@ -297,6 +297,10 @@ OpenTimes timeOpen(Program& program, const std::string& path) {
     OpenTimes t;
     const double start = wallSeconds();
     if (!program.frame()->document().openDocument(QString::fromStdString(path))) return t;
+    // An NC program is read by a background job; the frame's timer would
+    // collect it within half a second. Waiting for it here times the work
+    // rather than the timer's phase.
+    program.frame()->finishJobs();
     t.open = wallSeconds() - start;
     const Program::FrameTimes frame = program.waitForFrame(start);
     t.drawn = frame.painted;
@@ -379,11 +383,11 @@ void reportOpens(const OpenRuns& r, const std::vector<OpenTimes>& warmOpens) {
     std::printf(" %s program, %.0f MB:\n", r.what.c_str(), r.megabytes);
     const Summary fresh = summarise(field(r.fresh, &OpenTimes::shown));
     const Summary fg = summarise(r.fgets), cli = summarise(r.cli);
-    printTime("fresh process: openDocument returned", summarise(field(r.fresh, &OpenTimes::open)));
+    printTime("fresh process: loaded, lists built", summarise(field(r.fresh, &OpenTimes::open)));
     printTime("fresh process: first paintGL done", summarise(field(r.fresh, &OpenTimes::drawn)));
     printTime("fresh process: first frame shown", fresh);
     if (!warmOpens.empty()) {
-        printTime("warm process: openDocument returned",
+        printTime("warm process: loaded, lists built",
                   summarise(field(warmOpens, &OpenTimes::open)));
         printTime("warm process: first frame shown",
                   summarise(field(warmOpens, &OpenTimes::shown)));
