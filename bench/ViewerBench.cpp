@@ -9,15 +9,19 @@
 //           window, which carries the window's own cost of a frame
 //           (composition, the swap through Xvfb), so the ratio is what the
 //           scene adds.
-//   open    Open of a 100 MB NC program (document().openDocument, which
-//           loads on the GUI thread and builds the display lists) to the
-//           first frame swapped afterwards; as the first open of a fresh
-//           process and again in a warm one. Baselines: reading the same
-//           file with fgets, and `orvane-cli render` of the same program to
-//           a 1280 x 800 PNG as a subprocess (start, load, draw, write).
-//           In further fresh processes the open is taken apart into the
-//           front end's load (feAddLoadFile), the display-list build and
-//           fit (frame.rebuildAndFitAllViews) and the first frame.
+//   open    Open of a 100 MB NC program (document().openDocument, whose
+//           load job is collected at once, which builds the display lists)
+//           to the first frame swapped afterwards; as the first open of a fresh
+//           process and again in a warm one; for the five-axis sample
+//           scaled up and for a three-axis finishing raster of its own.
+//           Baselines: reading the same file with fgets, and `orvane-cli
+//           render` of the same program to a 1280 x 800 PNG as a
+//           subprocess (start, load, draw, write). In further fresh
+//           processes the open is taken apart into the front end's load
+//           (feAddLoadFile), the display-list build and fit
+//           (frame.rebuildAndFitAllViews) and the first frame. The fresh
+//           process's peak memory after the open is printed beside the
+//           file's size.
 //
 // Every figure is repeated; the median is printed with the smallest and
 // largest run. Environment: ORVANE_BENCH_MOVES (frame scene, 1000000),
@@ -127,6 +131,39 @@ bool writeProgramOfSize(const std::string& path, long megabytes) {
     const double bytesPerMove = double(fileBytes(probe)) / 10000.0;
     std::remove(probe.c_str());
     return writeScaledProgram(path, long(std::ceil(megabytes * 1e6 / bytesPerMove)));
+}
+
+// A three-axis finishing raster of about `megabytes` MB: rows 0.1 apart
+// across the part's footprint, a point every 0.1 along them on a gently
+// curved surface, as a CAM system writes a ball-end finish (some 27 bytes
+// a move).
+bool writeThreeAxisProgram(const std::string& path, long megabytes) {
+    std::FILE* f = std::fopen(path.c_str(), "w");
+    if (!f) return false;
+    std::fputs("%\nO1000\nG90 G17 G21\nG00 X-50. Y-40. Z10.\nG01 Z0. F2000.\n", f);
+    const long bytes = megabytes * 1000000;
+    for (long row = 0; std::ftell(f) < bytes; ++row) {
+        const double y = -40.0 + 0.1 * double(row % 800);
+        for (int k = 0; k <= 1000; ++k) {
+            const double x = row % 2 ? 50.0 - 0.1 * k : -50.0 + 0.1 * k;
+            const double z = -2.0 + std::sin(x * 0.05) * std::cos(y * 0.07);
+            std::fprintf(f, "X%.3f Y%.3f Z%.4f\n", x, y, z);
+        }
+    }
+    std::fputs("G00 Z10.\nM30\n%\n", f);
+    return std::fclose(f) == 0;
+}
+
+// The process's peak resident memory so far, in MB (VmHWM), or -1.
+double peakMegabytes() {
+    std::FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f) return -1;
+    char line[256];
+    double kb = -1;
+    while (std::fgets(line, sizeof line, f))
+        if (std::sscanf(line, "VmHWM: %lf kB", &kb) == 1) break;
+    std::fclose(f);
+    return kb < 0 ? -1 : kb / 1024.0;
 }
 
 // About a million triangles (708 x 708 cells, two each), a gentle wave over
@@ -250,19 +287,25 @@ public:
 };
 
 struct OpenTimes {
-    double open = -1;  // openDocument returned: loaded, lists built, fitted
-    double drawn = -1; // the first paintGL after it finished
-    double shown = -1; // that frame swapped on screen: what the user waits for
+    double open = -1;   // the load job collected: loaded, lists built, fitted
+    double drawn = -1;  // the first paintGL after it finished
+    double shown = -1;  // that frame swapped on screen: what the user waits for
+    double peakMB = -1; // the process's peak memory once the frame was shown
 };
 
 OpenTimes timeOpen(Program& program, const std::string& path) {
     OpenTimes t;
     const double start = wallSeconds();
     if (!program.frame()->document().openDocument(QString::fromStdString(path))) return t;
+    // An NC program is read by a background job; the frame's timer would
+    // collect it within half a second. Waiting for it here times the work
+    // rather than the timer's phase.
+    program.frame()->finishJobs();
     t.open = wallSeconds() - start;
     const Program::FrameTimes frame = program.waitForFrame(start);
     t.drawn = frame.painted;
     t.shown = frame.shown;
+    t.peakMB = peakMegabytes();
     return t;
 }
 
@@ -296,6 +339,77 @@ template <class T> std::vector<double> field(const std::vector<T>& runs, double 
     return out;
 }
 
+// The fresh opens of one program, their steps and their baselines.
+struct OpenRuns {
+    std::string what;
+    double megabytes = 0;
+    std::vector<OpenTimes> fresh;
+    std::vector<SplitTimes> steps;
+    std::vector<double> fgets, cli;
+};
+
+OpenRuns measureOpens(const std::string& path, const char* what, int opens, const std::string& dir,
+                      int& argc, char** argv) {
+    OpenRuns r;
+    r.what = what;
+    r.megabytes = fileBytes(path) / 1e6;
+    std::printf("fresh processes: open of the %.0f MB %s program, %d times, then its steps ...\n",
+                r.megabytes, what, opens);
+    std::fflush(stdout);
+    r.fresh = repeat<OpenTimes>(opens, [&] {
+        return inFreshProcess([&] {
+            auto* program =
+                new Program(dir, "Fresh" + std::to_string(getpid()) + ".mcv", argc, argv);
+            return program->ok ? timeOpen(*program, path) : OpenTimes{};
+        });
+    });
+    r.steps = repeat<SplitTimes>(opens, [&] {
+        return inFreshProcess([&] {
+            auto* program =
+                new Program(dir, "Fresh" + std::to_string(getpid()) + ".mcv", argc, argv);
+            return program->ok ? timeOpenSteps(*program, path) : SplitTimes{};
+        });
+    });
+    r.fgets = repeat<double>(opens, [&] { return fgetsSeconds(path); });
+    const std::string png = dir + "/render.png";
+    r.cli = repeat<double>(opens, [&] {
+        return spawnSeconds(
+            {kBin + "/orvane-cli", "render", "--size", "1280x800", "-o", png, path});
+    });
+    return r;
+}
+
+void reportOpens(const OpenRuns& r, const std::vector<OpenTimes>& warmOpens) {
+    std::printf(" %s program, %.0f MB:\n", r.what.c_str(), r.megabytes);
+    const Summary fresh = summarise(field(r.fresh, &OpenTimes::shown));
+    const Summary fg = summarise(r.fgets), cli = summarise(r.cli);
+    printTime("fresh process: loaded, lists built", summarise(field(r.fresh, &OpenTimes::open)));
+    printTime("fresh process: first paintGL done", summarise(field(r.fresh, &OpenTimes::drawn)));
+    printTime("fresh process: first frame shown", fresh);
+    if (!warmOpens.empty()) {
+        printTime("warm process: loaded, lists built",
+                  summarise(field(warmOpens, &OpenTimes::open)));
+        printTime("warm process: first frame shown",
+                  summarise(field(warmOpens, &OpenTimes::shown)));
+    }
+    printTime("baseline: fgets of the file", fg);
+    printTime("baseline: orvane-cli render 1280x800 PNG", cli);
+    printRatio("fresh open to first frame", fresh, "fgets", fg);
+    printRatio("fresh open to first frame", fresh, "orvane-cli render", cli);
+    if (!warmOpens.empty())
+        printRatio("warm open to first frame", summarise(field(warmOpens, &OpenTimes::shown)),
+                   "fgets", fg);
+    const Summary peak = summarise(field(r.fresh, &OpenTimes::peakMB));
+    std::printf("  %-44s %10.0f MB  [%.0f .. %.0f]  = %.2f x the file\n",
+                "fresh process: peak memory after the open", peak.median, peak.low, peak.high,
+                peak.median / r.megabytes);
+    std::printf("  where a fresh open's time goes (the same calls, one by one):\n");
+    printTime("load (feAddLoadFile)", summarise(field(r.steps, &SplitTimes::load)));
+    printTime("display lists + fit (rebuildAndFitAllViews)",
+              summarise(field(r.steps, &SplitTimes::build)));
+    printTime("first frame (draw, compose, swap)", summarise(field(r.steps, &SplitTimes::frame)));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -306,50 +420,29 @@ int main(int argc, char** argv) {
 
     const std::string dir = makeTempDir();
     const std::string sceneProgram = dir + "/scaled.nc", bigProgram = dir + "/big.nc",
-                      model = dir + "/model.stl";
+                      threeAxisProgram = dir + "/raster.nc", model = dir + "/model.stl";
     // Qt wants a private runtime folder; the benchmark's own (mode 0700) does.
     if (!std::getenv("XDG_RUNTIME_DIR")) setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
     std::printf("writing the inputs into %s ...\n", dir.c_str());
     std::fflush(stdout);
     if (dir.empty() || !writeScaledProgram(sceneProgram, moves) ||
-        !writeProgramOfSize(bigProgram, megabytes) || !writeMillionTriangleStl(model)) {
+        !writeProgramOfSize(bigProgram, megabytes) ||
+        !writeThreeAxisProgram(threeAxisProgram, megabytes) || !writeMillionTriangleStl(model)) {
         std::fprintf(stderr, "cannot write the inputs\n");
         return 1;
     }
     std::printf("  frame scene: %s (%ld moves, %.1f MB) and %s (1002528 triangles)\n",
                 sceneProgram.c_str(), moves, fileBytes(sceneProgram) / 1e6, model.c_str());
-    std::printf("  open:        %s (%.1f MB)\n\n", bigProgram.c_str(), fileBytes(bigProgram) / 1e6);
+    std::printf("  open:        %s (five-axis, %.1f MB), %s (three-axis, %.1f MB)\n\n",
+                bigProgram.c_str(), fileBytes(bigProgram) / 1e6, threeAxisProgram.c_str(),
+                fileBytes(threeAxisProgram) / 1e6);
     std::fflush(stdout);
 
     // [SECTION] Fresh processes, forked before this process starts any Qt.
     // Each child leaves without the close flow (inFreshProcess ends it):
     // saving a 100 MB scene to the working file is not what is timed.
-    const double bigMB = fileBytes(bigProgram) / 1e6;
-    std::printf("fresh processes: open of the %.0f MB program, %d times, then its steps ...\n",
-                bigMB, opens);
-    std::fflush(stdout);
-    const auto freshOpens = repeat<OpenTimes>(opens, [&] {
-        return inFreshProcess([&] {
-            auto* program =
-                new Program(dir, "Fresh" + std::to_string(getpid()) + ".mcv", argc, argv);
-            return program->ok ? timeOpen(*program, bigProgram) : OpenTimes{};
-        });
-    });
-    const auto freshSteps = repeat<SplitTimes>(opens, [&] {
-        return inFreshProcess([&] {
-            auto* program =
-                new Program(dir, "Fresh" + std::to_string(getpid()) + ".mcv", argc, argv);
-            return program->ok ? timeOpenSteps(*program, bigProgram) : SplitTimes{};
-        });
-    });
-
-    // [SECTION] Baselines of the open.
-    const auto fgetsRuns = repeat<double>(opens, [&] { return fgetsSeconds(bigProgram); });
-    const std::string png = dir + "/render.png";
-    const auto cliRuns = repeat<double>(opens, [&] {
-        return spawnSeconds(
-            {kBin + "/orvane-cli", "render", "--size", "1280x800", "-o", png, bigProgram});
-    });
+    const OpenRuns fiveAxis = measureOpens(bigProgram, "five-axis", opens, dir, argc, argv);
+    const OpenRuns threeAxis = measureOpens(threeAxisProgram, "three-axis", opens, dir, argc, argv);
 
     // [SECTION] The program in this process.
     std::vector<OpenTimes> warmOpens;
@@ -409,28 +502,9 @@ int main(int argc, char** argv) {
     printRatio("scene frame", scene, "the empty scene's frame", empty);
     std::printf("  %-44s %10.1f frames/s\n", "scene", 1.0 / scene.median);
 
-    std::printf("\n(b) Open of the %.0f MB program to its first frame shown:\n", bigMB);
-    const Summary fresh = summarise(field(freshOpens, &OpenTimes::shown));
-    const Summary warm = summarise(field(warmOpens, &OpenTimes::shown));
-    const Summary fg = summarise(fgetsRuns), cli = summarise(cliRuns);
-    printTime("fresh process: openDocument returned",
-              summarise(field(freshOpens, &OpenTimes::open)));
-    printTime("fresh process: first paintGL done", summarise(field(freshOpens, &OpenTimes::drawn)));
-    printTime("fresh process: first frame shown", fresh);
-    printTime("warm process: openDocument returned", summarise(field(warmOpens, &OpenTimes::open)));
-    printTime("warm process: first frame shown", warm);
-    printTime("baseline: fgets of the file", fg);
-    printTime("baseline: orvane-cli render 1280x800 PNG", cli);
-    printRatio("fresh open to first frame", fresh, "fgets", fg);
-    printRatio("fresh open to first frame", fresh, "orvane-cli render", cli);
-    printRatio("warm open to first frame", warm, "fgets", fg);
-    printRatio("warm open to first frame", warm, "orvane-cli render", cli);
-    std::printf("  where a fresh open's time goes (the same calls, one by one):\n");
-    printTime("load (feAddLoadFile)", summarise(field(freshSteps, &SplitTimes::load)));
-    printTime("display lists + fit (rebuildAndFitAllViews)",
-              summarise(field(freshSteps, &SplitTimes::build)));
-    printTime("first frame (draw, compose, swap)",
-              summarise(field(freshSteps, &SplitTimes::frame)));
+    std::printf("\n(b) Open of a 100 MB program to its first frame shown:\n");
+    reportOpens(fiveAxis, warmOpens);
+    reportOpens(threeAxis, {});
 
     std::error_code ignored;
     std::filesystem::remove_all(dir, ignored);

@@ -1,5 +1,6 @@
 #include "machining/ClDrawFrame.h"
 
+#include <cmath>
 #include <numbers>
 
 namespace DQ {
@@ -35,9 +36,27 @@ void ClDrawFrame::point(const ClPose6& pose, double* out) const {
     }
     double values[6];
     asAxisValues(pose, values);
-    chain_.GetMachinePos(values, out);
+    machinePos(values, out);
     if (shiftType_ == 0)
         for (int i = 0; i < 3; ++i) out[i] += tipOffset_ * out[i + 3];
+}
+
+void ClDrawFrame::machinePos(const double* values, double* out) const {
+    chainPosition(chain_, values, out, [this](unsigned axis, double t) -> const AxisTurn& {
+        // The turns onto and off the axis depend on its direction alone;
+        // only the turn by the angle itself is worked out anew.
+        KeptTurn& k = kept_[axis];
+        if (!k.valid) {
+            k.turn = axisTurn(chain_.axes[axis].direction, t);
+            k.angle = t;
+            k.valid = true;
+        } else if (k.angle != t) {
+            k.turn.c[2] = std::cos(t);
+            k.turn.s[2] = std::sin(t);
+            k.angle = t;
+        }
+        return k.turn;
+    });
 }
 
 void ClDrawFrame::axisValues(const ClPose6& pose, double* out) const {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "korvex.h"
+#include "machining/Kinematics.h"
 
 namespace DQ {
 
@@ -33,6 +34,19 @@ public:
     unsigned shiftType() const { return shiftType_; }
 
 private:
+    // The chain's forward transform, as GetMachinePos of chain_ computes
+    // it, with the sines and cosines that were most of a vertex's cost kept
+    // from one vertex to the next: those of turning onto each rotary axis
+    // and back always, those of its angle while the angle stays.
+    void machinePos(const double* values, double* out) const;
+
+    struct KeptTurn {
+        double angle;
+        AxisTurn turn;
+        bool valid = false;
+    };
+    mutable KeptTurn kept_[6];
+
     // The chain with the path's origin but without the tip offset, which
     // is applied by shift type here.
     gqCMachineTableData chain_;

@@ -16,7 +16,9 @@ ClDrawPass::ClDrawPass(const ClDrawSettings& settings, const ClDrawFrame& frame,
     : s_(settings), frame_(frame), gl_(context), filter_(filter),
       kind_(kind), steps_{settings.params[kParamArcStep], settings.params[kParamRotaryStep],
                           frame.shiftType()},
-      markers_(settings, frame, context), viewBox_(context.mode == gqCOpenGL::ViewBox) {}
+      markers_(settings, frame, context), viewBox_(context.mode == gqCOpenGL::ViewBox) {
+    if (viewBox_) projection_ = ViewBoxProjection::current();
+}
 
 void ClDrawPass::begin(GLenum primitive) {
     gl_.Begin(primitive);
@@ -31,10 +33,17 @@ void ClDrawPass::close() {
 
 void ClDrawPass::finish() { close(); }
 
+void ClDrawPass::emit(const double* point) {
+    if (viewBox_)
+        projection_.widen(gl_, point);
+    else
+        gl_.Vertex(point);
+}
+
 void ClDrawPass::vertexOf(const ClPose& pose) {
     double p[6];
     frame_.point(drawnPose(pose), p);
-    gl_.Vertex(p);
+    emit(p);
 }
 
 void ClDrawPass::pose(const ClPose6& pose) {
@@ -44,7 +53,7 @@ void ClDrawPass::pose(const ClPose6& pose) {
     }
     double p[6];
     frame_.point(pose, p);
-    gl_.Vertex(p);
+    emit(p);
 }
 
 void ClDrawPass::toolAxis(const ClPose& pose) {
@@ -52,10 +61,12 @@ void ClDrawPass::toolAxis(const ClPose& pose) {
     frame_.point(drawnPose(pose), p);
     const double length = s_.table.toolLength;
     const double q[3] = {p[0] + length * p[3], p[1] + length * p[4], p[2] + length * p[5]};
-    gl_.Begin(GL_LINES);
-    gl_.Vertex(p);
-    gl_.Vertex(q);
-    gl_.End();
+    // All vectors of the pass in one primitive: the pairs of GL_LINES are
+    // drawn one by one all the same, and each Begin costs the display list
+    // a primitive of its own.
+    if (!open_) begin(GL_LINES);
+    emit(p);
+    emit(q);
 }
 
 void ClDrawPass::visit(const ClWalkStep& step) {
@@ -100,20 +111,17 @@ void ClDrawPass::visit(const ClWalkStep& step) {
             begin(GL_LINE_STRIP);
             vertexOf(step.previous);
         }
-        subdivideMove(step.previous, step.current, code.plane, code.motion, steps_, *this);
+        subdivideMove(step.previous, step.current, code, steps_, *this);
         break;
     case ClDrawKind::EndPoints:
         if (!open_) begin(GL_POINTS);
         vertexOf(step.current);
         break;
-    case ClDrawKind::ToolAxis:
-        close();
-        toolAxis(step.current);
-        break;
+    case ClDrawKind::ToolAxis: toolAxis(step.current); break;
     case ClDrawKind::Markers:
         if (!begun_) begin(GL_POINTS);
         if (!markers_.running()) markers_.start(drawnPose(step.previous));
-        subdivideMove(step.previous, step.current, code.plane, code.motion, steps_, *this);
+        subdivideMove(step.previous, step.current, code, steps_, *this);
         markers_.endMove();
         break;
     }

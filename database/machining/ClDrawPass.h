@@ -8,6 +8,7 @@
 #include "machining/ClMarkers.h"
 #include "machining/ClMoveSubdivision.h"
 #include "machining/ClWalk.h"
+#include "shapes/ViewBoxProjection.h"
 
 namespace DQ {
 
@@ -35,6 +36,7 @@ public:
 
 private:
     void pose(const ClPose6& pose) override;
+    void emit(const double* point);
     void vertexOf(const ClPose& pose);
     void toolAxis(const ClPose& pose);
     void begin(GLenum primitive);
@@ -48,6 +50,9 @@ private:
     ClSubdivision steps_;
     ClMarkers markers_;
     bool viewBox_;
+    // Nothing of a pass changes the matrices, so a view box projects all
+    // its vertices through the matrices it found at the start.
+    ViewBoxProjection projection_{};
     bool open_ = false;  // a primitive is open
     bool begun_ = false; // one has been begun in this pass
 };

@@ -25,7 +25,7 @@ public:
         if (stopped_ || step.initial) return;
         const MoveCode code = splitMoveCode(step.code);
         poses_.clear();
-        subdivideMove(step.previous, step.current, code.plane, code.motion, steps_, *this);
+        subdivideMove(step.previous, step.current, code, steps_, *this);
         if (failed_) {
             stopped_ = true;
             return;

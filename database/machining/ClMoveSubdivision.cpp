@@ -50,27 +50,37 @@ void line(const ClPose& from, const ClPose& to, const ClSubdivision& steps, ClPo
     }
 }
 
-void arc(const ClPose& from, const ClPose& to, int plane, bool clockwise,
+void arc(const ClPose& from, const ClPose& to, int plane, bool clockwise, bool namesCentre,
          const ClSubdivision& steps, ClPoseSink& sink) {
     const PlaneAxes ax = planeAxes(plane);
     const double su = from.v[ax.u], sv = from.v[ax.v];
     const double eu = to.v[ax.u], ev = to.v[ax.v];
     const double du = eu - su, dv = ev - sv;
     const double chord2 = du * du + dv * dv;
-    // A chord this short has no direction to build a circle on; a full
-    // circle, whose end is its start, is drawn as the move of zero length.
-    if (!(chord2 >= 1e-12)) {
+    const double cu = to.v[kI + ax.u - kX], cv = to.v[kI + ax.v - kX];
+    const bool wholeTurn = !(chord2 >= 1e-12);
+    // A block that ends where it starts and names a centre away from there
+    // is a whole turn, as on the control: that is how a circular bore, a
+    // boss or a thread (a helix, when the block also moves along the
+    // plane's normal) is written. Without its own centre words the record
+    // holds only an earlier arc's centre, which programs no turn here; such
+    // an arc, like one about its own start, has no circle to follow and is
+    // drawn as the move of zero length it is.
+    if (wholeTurn && (!namesCentre || !(std::hypot(su - cu, sv - cv) >= 1e-6))) {
         line(from, to, steps, sink);
         return;
     }
     // The programmed centre is rarely exactly equidistant from both ends
     // (the words are rounded to the resolution): move it onto the chord's
     // perpendicular bisector, keeping its side and its distance along the
-    // bisector.
-    const double mu = (su + eu) / 2, mv = (sv + ev) / 2;
-    const double cu = to.v[kI + ax.u - kX], cv = to.v[kI + ax.v - kX];
-    const double t = ((mu - cu) * dv - (mv - cv) * du) / chord2;
-    const double ccu = mu - t * dv, ccv = mv + t * du;
+    // bisector. A whole turn has no chord to bisect and keeps its centre.
+    double ccu = cu, ccv = cv;
+    if (!wholeTurn) {
+        const double mu = (su + eu) / 2, mv = (sv + ev) / 2;
+        const double t = ((mu - cu) * dv - (mv - cv) * du) / chord2;
+        ccu = mu - t * dv;
+        ccv = mv + t * du;
+    }
     const double r = std::hypot(eu - ccu, ev - ccv);
 
     // In the plane's own (u, v, w) coordinates: the start-side centre lies
@@ -97,11 +107,18 @@ void arc(const ClPose& from, const ClPose& to, int plane, bool clockwise,
         if (y < 0) theta = 2 * kPi - theta;
         return theta;
     };
-    const double ts = angleOf(su, sv);
-    double te = angleOf(eu, ev);
-    if (te < ts) te += 2 * kPi;
-    double sweep = te - ts;
-    if (sweep >= 2 * kPi - 1e-6) sweep = 0;
+    double ts = 0, sweep = 2 * kPi;
+    if (!wholeTurn) {
+        ts = angleOf(su, sv);
+        double te = angleOf(eu, ev);
+        if (te < ts) te += 2 * kPi;
+        sweep = te - ts;
+        // Within 1e-6 of a whole turn the angles cannot tell an end just
+        // behind the start from one just ahead of it (acos is coarse near
+        // 1): such an arc has a chord, so it is no programmed turn, and its
+        // sweep is dropped.
+        if (sweep >= 2 * kPi - 1e-6) sweep = 0;
+    }
 
     unsigned n = steps.arcStep > 0 ? segmentCount(sweep / steps.arcStep) : 1;
     double delta[3];
@@ -131,15 +148,19 @@ unsigned segmentCount(double ratio) {
 }
 
 double shortDegrees(double d) {
+    // Within [-180, 180] the remainder is d itself, exactly; that is every
+    // move but a wrap-around, and the remainder is slow.
+    if (std::fabs(d) <= 180.0) return d;
     if (!std::isfinite(d)) return d;
     d = std::remainder(d, 360.0); // into [-180, 180]
     return d;
 }
 
-void subdivideMove(const ClPose& previous, const ClPose& current, int plane, int motion,
+void subdivideMove(const ClPose& previous, const ClPose& current, const MoveCode& code,
                    const ClSubdivision& steps, ClPoseSink& sink) {
-    if (motion == 2 || motion == 3)
-        arc(previous, current, plane, motion == 2, steps, sink);
+    if (code.motion == 2 || code.motion == 3)
+        arc(previous, current, code.plane, code.motion == 2, groupValueCount(code.ijk) > 0, steps,
+            sink);
     else
         line(previous, current, steps, sink);
 }

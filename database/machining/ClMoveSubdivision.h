@@ -23,11 +23,15 @@ struct ClSubdivision {
 };
 
 // Emits the poses after the start of the move from previous to current:
-// k / n of the way for k = 1..n. motion is the move code's motion digit
-// (2 clockwise arc, 3 counter-clockwise, anything else a line), plane its
-// plane digit (1 YZ, 2 ZX, anything else XY). Rotary axes take the short
-// way round. The count per move is bounded whatever the steps are.
-void subdivideMove(const ClPose& previous, const ClPose& current, int plane, int motion,
+// k / n of the way for k = 1..n. The record's move code decides the kind:
+// its motion digit (2 clockwise arc, 3 counter-clockwise, anything else a
+// line) and its plane digit (1 YZ, 2 ZX, anything else XY). An arc whose
+// end is its start is a whole turn about its centre (a helix when it moves
+// along the plane's normal), provided the record itself names a centre
+// away from the start; otherwise it is a move of zero length. Rotary axes
+// take the short way round. The count per move is bounded whatever the
+// steps are.
+void subdivideMove(const ClPose& previous, const ClPose& current, const MoveCode& code,
                    const ClSubdivision& steps, ClPoseSink& sink);
 
 // The largest number of segments one move is split into: a step set to a

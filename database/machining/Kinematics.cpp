@@ -9,15 +9,14 @@ namespace DQ {
 
 namespace {
 
-void rotZ(double a, double* v) {
-    double c = std::cos(a), s = std::sin(a);
+// The rotations about Z and Y by an angle whose cosine and sine are given.
+void rotZ(double c, double s, double* v) {
     double x = v[0] * c - v[1] * s, y = v[0] * s + v[1] * c;
     v[0] = x;
     v[1] = y;
 }
 
-void rotY(double a, double* v) {
-    double c = std::cos(a), s = std::sin(a);
+void rotY(double c, double s, double* v) {
     double x = v[0] * c + v[2] * s, z = -v[0] * s + v[2] * c;
     v[0] = x;
     v[2] = z;
@@ -57,49 +56,36 @@ bool validAxis(unsigned i) { return i < 6; }
 
 } // namespace
 
-void rotateAbout(const double* u, double t, double* v) {
+AxisTurn axisTurn(const double* u, double t) {
     const double phi = angleOf(u[1], u[0]);
     const double psi = angleOf(std::sqrt(u[0] * u[0] + u[1] * u[1]), u[2]);
-    rotZ(-phi, v);
-    rotY(-psi, v);
-    rotZ(t, v);
-    rotY(psi, v);
-    rotZ(phi, v);
+    const double angles[5] = {-phi, -psi, t, psi, phi};
+    AxisTurn turn;
+    for (int k = 0; k < 5; ++k) {
+        turn.c[k] = std::cos(angles[k]);
+        turn.s[k] = std::sin(angles[k]);
+    }
+    return turn;
 }
+
+void applyTurn(const AxisTurn& turn, double* v) {
+    rotZ(turn.c[0], turn.s[0], v);
+    rotY(turn.c[1], turn.s[1], v);
+    rotZ(turn.c[2], turn.s[2], v);
+    rotY(turn.c[3], turn.s[3], v);
+    rotZ(turn.c[4], turn.s[4], v);
+}
+
+void rotateAbout(const double* u, double t, double* v) { applyTurn(axisTurn(u, t), v); }
 
 } // namespace DQ
 
 using DQ::rotateAbout;
 
 void gqCMachineTableData::GetMachinePos(const double* values, double* out) const {
-    double p[3] = {0, 0, 0}, d[3] = {0, 0, 1};
-    const unsigned n = chainCount > 6 ? 6 : chainCount;
-    for (unsigned k = 0; k < n; ++k) {
-        const unsigned i = chainOrder[k];
-        if (!DQ::validAxis(i)) continue; // a damaged chain entry moves nothing
-        const Axis& axis = axes[i];
-        const double t = values[i] + axisOffsets[i];
-        for (int c = 0; c < 3; ++c) p[c] -= axis.pivot[c];
-        if (std::fabs(t) > 1e-9) {
-            if (i < 3) {
-                for (int c = 0; c < 3; ++c) p[c] += t * axis.direction[c];
-            } else {
-                rotateAbout(axis.direction, t, p);
-                rotateAbout(axis.direction, t, d);
-            }
-        }
-    }
-    // The pivots are relative to one another: adding them all back undoes
-    // the subtractions and leaves the rotations about each pivot.
-    for (unsigned k = 0; k < n; ++k) {
-        const unsigned i = chainOrder[k];
-        if (!DQ::validAxis(i)) continue;
-        for (int c = 0; c < 3; ++c) p[c] += axes[i].pivot[c];
-    }
-    for (int c = 0; c < 3; ++c) {
-        out[c] = p[c] + tipOffset * d[c];
-        out[c + 3] = d[c];
-    }
+    DQ::chainPosition(*this, values, out, [this](unsigned axis, double t) {
+        return DQ::axisTurn(axes[axis].direction, t);
+    });
 }
 
 void gqCMachineTableData::GetAxisDirections(const double* values, double* dirs) const {

@@ -5,6 +5,7 @@
 #include "shapes/Placement.h"
 #include "shapes/SweepPath.h"
 #include "shapes/TriangleBuffer.h"
+#include "shapes/ViewBoxProjection.h"
 
 #include <GL/glu.h>
 
@@ -407,18 +408,7 @@ void gqCOpenGL::Vertex(const double* v) {
     if (!v) return;
     switch (mode) {
     case Draw: glVertex3d(v[0], v[1], v[2]); break;
-    case ViewBox: {
-        Matrices m = currentMatrices();
-        double w[3];
-        if (gluProject(v[0], v[1], v[2], m.modelView, m.projection, m.viewport, &w[0], &w[1],
-                       &w[2]) != GL_TRUE)
-            break;
-        for (int i = 0; i < 3; ++i) {
-            if (w[i] < box[i]) box[i] = w[i];
-            if (w[i] > box[i + 3]) box[i + 3] = w[i];
-        }
-        break;
-    }
+    case ViewBox: DQ::ViewBoxProjection::current().widen(*this, v); break;
     case Sweep:
         if (vertexCount < 4) std::memcpy(captured[vertexCount], v, 3 * sizeof(double));
         // Counting on past the four slots lets End tell a triangle from a

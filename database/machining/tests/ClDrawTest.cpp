@@ -110,6 +110,8 @@ Capture capture(unsigned tag, unsigned mode = gqCOpenGL::Draw, double* point = n
     return c;
 }
 
+double coord(const Vtx& v, int axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }
+
 void expectAt(const Vtx& v, double x, double y, double z, double tol = 2e-3) {
     EXPECT_NEAR(v.x, x, tol);
     EXPECT_NEAR(v.y, y, tol);
@@ -354,11 +356,107 @@ TEST_F(ClDraw, ComplementaryArcsCoverTheCircleOnce) {
     }
 }
 
-TEST_F(ClDraw, FullCircleIsAMoveOfZeroLength) {
-    auto lines = capture(path("G90 G00 X10. Y0. Z0.\nG02 X10. Y0. I-10.\n")).linesOf(Pass::Path);
-    ASSERT_EQ(lines.size(), 1u);
-    expectAt(lines[0].first, 10, 0, 0);
-    expectAt(lines[0].second, 10, 0, 0);
+TEST_F(ClDraw, ArcsEndingAtTheirStartAreWholeTurnsAboutTheirOwnCentre) {
+    const double c10 = 10 * std::cos(kPi / 18), s10 = 10 * std::sin(kPi / 18);
+    const struct {
+        const char* what;
+        const char* program; // from X10 Y0 Z0
+        std::size_t segments;
+        double centre[3]; // X, Y, Z of the centre; the one along the normal is not used
+        int u, v, w;      // the plane's axes as indices of X, Y, Z
+        double radius;
+        double first[3];    // the first vertex after the start
+        double normalStart; // the start and end along the plane's normal
+        double normalEnd;
+    } cases[] = {
+        {"clockwise, I alone", "G02 I-10.\n", 36, {0, 0, 0}, 0, 1, 2, 10, {c10, -s10, 0}, 0, 0},
+        {"counter-clockwise, end and centre written",
+         "G03 X10. Y0. I-10. J0.\n",
+         36,
+         {0, 0, 0},
+         0,
+         1,
+         2,
+         10,
+         {c10, s10, 0},
+         0,
+         0},
+        {"a helix falling along Z",
+         "G03 Z-3.6 I-10.\n",
+         36,
+         {0, 0, 0},
+         0,
+         1,
+         2,
+         10,
+         {c10, s10, -.1},
+         0,
+         -3.6},
+        // ZX: u = Z, v = X about +Y; counter-clockwise from X = 10 goes
+        // towards -Z, here about X 5 with a rise along Y.
+        {"a helix in ZX",
+         "G18 G03 Y7.2 I-5.\n",
+         36,
+         {5, 0, 0},
+         2,
+         0,
+         1,
+         5,
+         {5 + 5 * std::cos(kPi / 18), .2, -5 * std::sin(kPi / 18)},
+         0,
+         7.2},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        dqCreateSession();
+        const auto lines = capture(path(std::string("G90 G17 G00 X10. Y0. Z0.\n") + k.program))
+                               .linesOf(Pass::Path);
+        ASSERT_EQ(lines.size(), k.segments);
+        expectAt(lines.front().first, 10, 0, 0);
+        expectAt(lines.front().second, k.first[0], k.first[1], k.first[2]);
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const Vtx& p = lines[i].second;
+            EXPECT_NEAR(std::hypot(coord(p, k.u) - k.centre[k.u], coord(p, k.v) - k.centre[k.v]),
+                        k.radius, 3e-3)
+                << i;
+            // Even steps along the normal: a helix, not a circle and a plunge.
+            const double f = double(i + 1) / double(lines.size());
+            EXPECT_NEAR(coord(p, k.w), k.normalStart + (k.normalEnd - k.normalStart) * f, 0.05)
+                << i;
+        }
+        // Around once: the segments' turning adds up to one full turn.
+        double turned = 0;
+        for (const auto& l : lines) {
+            const double a0 = std::atan2(coord(l.first, k.v) - k.centre[k.v],
+                                         coord(l.first, k.u) - k.centre[k.u]);
+            const double a1 = std::atan2(coord(l.second, k.v) - k.centre[k.v],
+                                         coord(l.second, k.u) - k.centre[k.u]);
+            turned += std::remainder(a1 - a0, 2 * kPi);
+        }
+        EXPECT_NEAR(std::fabs(turned), 2 * kPi, 1e-3);
+        expectAt(lines.back().second, 10, k.w == 1 ? k.normalEnd : 0, k.w == 2 ? k.normalEnd : 0);
+    }
+}
+
+TEST_F(ClDraw, ArcsEndingAtTheirStartWithoutACentreOfTheirOwnStayMovesOfZeroLength) {
+    const struct {
+        const char* what;
+        const char* program;
+    } cases[] = {
+        // The centre words of the arc before are no centre of this block.
+        {"no centre words", "G02 X-10. Y0. I-10.\nG02 X-10. Y0.\n"},
+        {"the centre on the start", "G02 X-10. Y0. I-10.\nG03 I0. J0.\n"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        dqCreateSession();
+        const auto lines = capture(path(std::string("G90 G17 G00 X10. Y0. Z0.\n") + k.program))
+                               .linesOf(Pass::Path);
+        // The half circle, then one stroke that stays where it is.
+        ASSERT_EQ(lines.size(), 19u);
+        expectAt(lines.back().first, -10, 0, 0);
+        expectAt(lines.back().second, -10, 0, 0);
+    }
 }
 
 // ----------------------------------------------------------------------------
@@ -475,6 +573,48 @@ TEST_F(ClDrawRange, ATraceDrawsOnlyTheRecordsBehindTheTool) {
     ASSERT_EQ(cut.size(), 6u);
     expectAt(cut.front().first, 2, 0, 0);
     expectAt(cut.back().second, 8, 0, 0);
+}
+
+TEST_F(ClDrawRange, ATraceStepsOverAWholeTurnAsOneRecord) {
+    // The lead-in, a whole turn of radius 10 about the origin, a line on.
+    const unsigned tag = path("G90 G01 X10. Y0. Z0.\nG02 I-10.\nG01 X20.\n");
+    auto traced = [&](std::size_t segments, double x) {
+        double point[6];
+        const auto cut = capture(tag, gqCOpenGL::Draw, point).linesOf(Pass::Path);
+        ASSERT_EQ(cut.size(), segments);
+        EXPECT_NEAR(point[0], x, 1e-9);
+        EXPECT_NEAR(point[1], 0, 1e-9);
+        EXPECT_NEAR(point[2], 0, 1e-9);
+        double lowest = 0; // the turn reaches Y -10 only on its far side
+        for (const auto& l : cut) lowest = std::min(lowest, l.second.y);
+        EXPECT_NEAR(lowest, segments > 1 ? -10 : 0, 2e-3);
+    };
+    dqStartCLTrace(tag);
+    setStepCount(2); // the initial record and the lead-in
+    dqGoCLNextTrace(tag);
+    traced(1, 10);
+    // One step makes the whole turn: the trail closes on itself and the
+    // tool stands where the turn began.
+    setStepCount(1);
+    dqGoCLNextTrace(tag);
+    traced(1 + 36, 10);
+    dqGoCLNextTrace(tag);
+    traced(1 + 36 + 1, 20);
+    dqGoCLBackTrace(tag);
+    traced(1 + 36, 10);
+    dqGoCLBackTrace(tag);
+    traced(1, 10);
+
+    // The view box holds the whole circle, not only its end points.
+    gqCOpenGL context;
+    context.SetMode(gqCOpenGL::ViewBox);
+    dqDrawCL(tag, 0, context, nullptr);
+    double box[6];
+    context.GetViewBox(box);
+    EXPECT_NEAR(box[0], 100 - 10, 1e-3);
+    EXPECT_NEAR(box[3], 100 + 20, 1e-3);
+    EXPECT_NEAR(box[1], 100 - 10, 0.2); // between vertices every 10 degrees
+    EXPECT_NEAR(box[4], 100 + 10, 0.2);
 }
 
 TEST_F(ClDrawRange, ViewBoxModeMeasuresTheWholePathWhateverTheCursor) {

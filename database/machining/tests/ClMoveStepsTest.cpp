@@ -94,12 +94,12 @@ std::string number(double v) {
     return text;
 }
 
-// A program of linear moves with rotary changes and arcs (helical ones
-// too) in the three planes, starting with a linear move so that every
+// A program of linear moves with rotary changes and arcs (helical ones and
+// whole turns too) in the three planes, starting with a linear move so that every
 // record is a cutting move the first pass draws.
 std::string randomProgram(std::mt19937& rng) {
     std::uniform_real_distribution<double> coord(-40, 40), angle(-60, 60), turn(0.2, 5.5);
-    std::uniform_int_distribution<int> kind(0, 2), plane(0, 2);
+    std::uniform_int_distribution<int> kind(0, 2), plane(0, 2), whole(0, 3);
     double x = 0, y = 0, z = 20;
     std::string p = "G90 G17 G01 X0. Y0. Z20.\n";
     for (int i = 0; i < 12; ++i) {
@@ -110,7 +110,8 @@ std::string randomProgram(std::mt19937& rng) {
             continue;
         }
         // An arc in a random plane about a random centre, ending at a
-        // random angle, rising along the plane's normal.
+        // random angle or where it started (a whole turn), rising along the
+        // plane's normal.
         const int pl = plane(rng);
         double* u = pl == 0 ? &x : pl == 1 ? &y : &z;
         double* v = pl == 0 ? &y : pl == 1 ? &z : &x;
@@ -119,8 +120,10 @@ std::string randomProgram(std::mt19937& rng) {
         const double r = std::hypot(*u - cu, *v - cv);
         const double a = std::atan2(*v - cv, *u - cu) + turn(rng);
         const double du = cu - *u, dv = cv - *v; // centre relative to the start
-        *u = cu + r * std::cos(a);
-        *v = cv + r * std::sin(a);
+        if (!whole(rng)) {
+            *u = cu + r * std::cos(a);
+            *v = cv + r * std::sin(a);
+        }
         *w += coord(rng) / 8;
         const char* g = pl == 0 ? "G17" : pl == 1 ? "G19" : "G18";
         const char* centre[3][2] = {{"I", "J"}, {"J", "K"}, {"K", "I"}};

@@ -103,6 +103,55 @@ TEST(Check, MovesAreSweptFromStartToEnd) {
     }
 }
 
+TEST(Check, AWholeTurnIsSweptAllTheWayRound) {
+    // A bore of radius 30 about the origin, cut as one block that ends where
+    // it starts. The blocks stand on its far side, away from where the turn
+    // begins, so only the turn itself can reach them.
+    const char* turn = "G90 G00 X30. Y0. Z100.\nG01 Z0. F500.\nG03 I-30.\nG00 Z100.\n";
+    const char* helix = "G90 G00 X30. Y0. Z100.\nG01 Z0. F500.\nG03 Z-2. I-30.\nG00 Z100.\n";
+    const char* halves =
+        "G90 G00 X30. Y0. Z100.\nG01 Z0. F500.\nG03 X-30. I-30.\nX30. I30.\nG00 Z100.\n";
+    const Box pillar{-5, 5, 25, 35, 25, 60}; // where the holder passes
+    const Box low{-5, 5, 31, 40, 3, 8};      // beside the shank, under the holder
+    const Box away{-5, 5, 60, 70, 25, 60};   // beyond the holder's reach
+    const struct {
+        const char* what;
+        const char* program;
+        Box block;
+        std::vector<std::string> options;
+        const char* found; // the line and checks of the finding, or none
+    } cases[] = {
+        {"the holder meets a pillar", turn, pillar, {}, "     3  holder"},
+        {"a helical turn too", helix, pillar, {}, "     3  holder"},
+        {"the same circle as two halves", halves, pillar, {}, "     3  holder"},
+        {"the shank meets a low block", turn, low, {"--flute", "6"}, "     3  shank "},
+        {"nothing with the pillar moved away", turn, away, {}, nullptr},
+        {"nor with the low block moved away",
+         turn,
+         {-5, 5, 60, 70, 3, 8},
+         {"--flute", "6"},
+         nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        writeFile(dir / "block.stl", boxesStl({c.block}));
+        writeFile(dir / "program.nc", c.program);
+        std::vector<std::string> args = {"check"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        args.push_back((dir / "program.nc").string());
+        args.push_back((dir / "block.stl").string());
+        const CliRun run = runCli(dir, args);
+        EXPECT_EQ(run.status, c.found ? 1 : 0) << run.out << run.err;
+        if (c.found) {
+            EXPECT_NE(run.out.find(c.found), std::string::npos) << run.out;
+            EXPECT_NE(run.out.find(" 1 interfering"), std::string::npos) << run.out;
+        } else {
+            EXPECT_NE(run.out.find("no interference"), std::string::npos) << run.out;
+        }
+    }
+}
+
 TEST(Check, SwitchedOffChecksFindNothing) {
     TempDir dir;
     const CliRun run =

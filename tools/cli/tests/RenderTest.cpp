@@ -70,13 +70,70 @@ struct Case {
     const char* what;
     std::vector<std::string> args; // files and options besides the view
     double viewSize;
-    double centreX, centreY; // the middle of the scene's box in the top view
+    double centreX, centreY; // the middle of the scene's box, across and up the picture
     std::vector<Probe> probes;
+    const char* view = "top";
+    // How many pixels about a probe's point are looked at: the fit puts the
+    // box's middle within a pixel of its own, coarser projection, which at
+    // a close view is a few pixels of the picture.
+    int reach = 2;
 };
 
-TEST(Render, SamplesShowTheirModelsAndPathsWhereTheyAre) {
+// Renders the case at 400 x 300 with the tool hidden and looks at its
+// probes.
+void expectProbes(const Case& c) {
     constexpr int kW = 400, kH = 300;
-    const std::string hideTool = "cutter,holder,spindle,origin";
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    std::vector<std::string> args = {"render",
+                                     "--view",
+                                     c.view,
+                                     "--size",
+                                     "400x300",
+                                     "--hide",
+                                     "cutter,holder,spindle,origin",
+                                     "--view-size",
+                                     std::to_string(c.viewSize),
+                                     "-o",
+                                     (dir / "out.png").string()};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const CliRun run = runCli(dir, args);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "");
+    const Picture picture = readPng(dir / "out.png");
+    ASSERT_EQ(picture.width, kW);
+    ASSERT_EQ(picture.height, kH);
+    // half-width + half-height = view size, square pixels.
+    const double mmPerPixel = c.viewSize * kW / (kW + kH) / (kW / 2.0);
+    for (const Probe& p : c.probes) {
+        int px, py;
+        if (p.x == kCornerTopLeft) {
+            px = 2, py = 2;
+        } else if (p.x == kCornerBottomRight) {
+            px = kW - 3, py = kH - 3;
+        } else {
+            px = int(std::floor(kW / 2.0 + (p.x - c.centreX) / mmPerPixel));
+            py = int(std::floor(kH / 2.0 - (p.y - c.centreY) / mmPerPixel));
+        }
+        // A line is one pixel wide and the fit rounds to whole pixels: the
+        // probe looks at the pixels around the point.
+        bool found = false;
+        std::string seen;
+        for (int dy = -c.reach; dy <= c.reach && !found; ++dy)
+            for (int dx = -c.reach; dx <= c.reach && !found; ++dx) {
+                const int x = std::clamp(px + dx, 0, kW - 1), y = std::clamp(py + dy, 0, kH - 1);
+                const std::uint8_t* colour = picture.at(x, y);
+                found = looksLike(colour, p.expect);
+                if (dx == 0 && dy == 0)
+                    seen = std::to_string(colour[0]) + "," + std::to_string(colour[1]) + "," +
+                           std::to_string(colour[2]);
+            }
+        EXPECT_TRUE(found) << nameOf(p.expect) << " expected at (" << p.x << ", " << p.y
+                           << ") = pixel (" << px << ", " << py << "), seen " << seen;
+    }
+}
+
+TEST(Render, SamplesShowTheirModelsAndPathsWhereTheyAre) {
     const Case cases[] = {
         // Box of the three-axis program and the part: x -58..58 (facing
         // turns), y -55..40 (the contour's lead-in and the part).
@@ -106,57 +163,72 @@ TEST(Render, SamplesShowTheirModelsAndPathsWhereTheyAre) {
           {75, 60, Expect::Model},     // the bed beside the moving jaw
           {-100, -43, Expect::Path}}}, // the deburring pass beyond the jaw
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        TempDir dir;
-        std::vector<std::string> args = {"render",
-                                         "--view",
-                                         "top",
-                                         "--size",
-                                         "400x300",
-                                         "--hide",
-                                         hideTool,
-                                         "--view-size",
-                                         std::to_string(c.viewSize),
-                                         "-o",
-                                         (dir / "out.png").string()};
-        args.insert(args.end(), c.args.begin(), c.args.end());
-        const CliRun run = runCli(dir, args);
-        ASSERT_EQ(run.status, 0) << run.err;
-        EXPECT_EQ(run.out, "");
-        const Picture picture = readPng(dir / "out.png");
-        ASSERT_EQ(picture.width, kW);
-        ASSERT_EQ(picture.height, kH);
-        // half-width + half-height = view size, square pixels.
-        const double mmPerPixel = c.viewSize * kW / (kW + kH) / (kW / 2.0);
-        for (const Probe& p : c.probes) {
-            int px, py;
-            if (p.x == kCornerTopLeft) {
-                px = 2, py = 2;
-            } else if (p.x == kCornerBottomRight) {
-                px = kW - 3, py = kH - 3;
-            } else {
-                px = int(std::floor(kW / 2.0 + (p.x - c.centreX) / mmPerPixel));
-                py = int(std::floor(kH / 2.0 - (p.y - c.centreY) / mmPerPixel));
-            }
-            // A line is one pixel wide and the fit rounds to whole pixels:
-            // the probe looks at the pixels around the point.
-            bool found = false;
-            std::string seen;
-            for (int dy = -2; dy <= 2 && !found; ++dy)
-                for (int dx = -2; dx <= 2 && !found; ++dx) {
-                    const int x = std::clamp(px + dx, 0, kW - 1),
-                              y = std::clamp(py + dy, 0, kH - 1);
-                    const std::uint8_t* colour = picture.at(x, y);
-                    found = looksLike(colour, p.expect);
-                    if (dx == 0 && dy == 0)
-                        seen = std::to_string(colour[0]) + "," + std::to_string(colour[1]) + "," +
-                               std::to_string(colour[2]);
-                }
-            EXPECT_TRUE(found) << nameOf(p.expect) << " expected at (" << p.x << ", " << p.y
-                               << ") = pixel (" << px << ", " << py << "), seen " << seen;
-        }
-    }
+    for (const Case& c : cases) expectProbes(c);
+}
+
+TEST(Render, FullCirclesAreDrawnAsWholeTurns) {
+    const fs::path golden = fs::path(ORVANE_TEST_DIR) / "golden";
+    const std::string circles = (golden / "full-circle" / "program.nc").string();
+    const std::string helices = (golden / "full-circle-helix" / "program.nc").string();
+    // full-circle: two turns of radius 30 about the origin in XY at Z -5,
+    // one of radius 10 about X 20, Z -5 in ZX; its box is x -30..30,
+    // y -30..30, z -15..5. full-circle-helix: two helical turns of radius
+    // 10 about the origin falling from Z 0 to -4, and one of radius 5 about
+    // Y 0, Z 1 in YZ running from X 10 to -4; its box is x -10..10,
+    // y -10..10, z -4..6. A side view is symmetric about its middle.
+    const Case cases[] = {
+        {"circles from above",
+         {circles, "--no-gradation"},
+         80,
+         0,
+         0,
+         {{0, 30, Expect::Path},
+          {-30, 0, Expect::Path},
+          {0, -30, Expect::Path},
+          {21, 21, Expect::Path},
+          {-15, 15, Expect::Background},
+          {0, 0, Expect::Background}},
+         "top",
+         6},
+        {"the circle in ZX from the front",
+         {circles, "--no-gradation"},
+         80,
+         0,
+         -5,
+         {{20, 5, Expect::Path},
+          {27.071, 2.071, Expect::Path},
+          {-20, -5, Expect::Path}, // the circles in XY, edge on
+          {20, -15, Expect::Path},
+          {20, 0, Expect::Background},
+          {-15, 0, Expect::Background}},
+         "front",
+         6},
+        {"helical turns from above",
+         {helices, "--no-gradation"},
+         25,
+         0,
+         0,
+         {{0, 10, Expect::Path},
+          {-10, 0, Expect::Path},
+          {0, -10, Expect::Path},
+          {-7.071, -7.071, Expect::Path},
+          {-3, 7, Expect::Background}},
+         "top",
+         6},
+        {"the helix in YZ along its axis",
+         {helices, "--no-gradation"},
+         30,
+         0,
+         1,
+         {{0, 6, Expect::Path},
+          {5, 1, Expect::Path},
+          {-5, 1, Expect::Path},
+          {0, 1, Expect::Background},
+          {0, 8, Expect::Background}},
+         "left",
+         6},
+    };
+    for (const Case& c : cases) expectProbes(c);
 }
 
 TEST(Render, ATracedToolStandsAtItsTracePoint) {
