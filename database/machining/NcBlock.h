@@ -116,10 +116,9 @@ int interpretBlock(const char* line, std::size_t length, const Resolutions& res,
 
 // The same work in two halves, for a reader that scans lines on one thread
 // and interprets them on another. Scanning needs no modal state: it reduces a
-// line to the effects of its words in their order (an axis or arc-centre
-// word with its counts, or a G word that changes motion, plane or distance
-// mode, or R, Q, L); every other word has no effect on the path and is
-// dropped. Applying those effects to the state then gives exactly the
+// line to the effects of its words in their order (an axis, arc-centre, R,
+// Q or L word with its counts, or a G word the reader acts on); every other
+// word has no effect on the path and is dropped. Applying those effects to the state then gives exactly the
 // records that interpretBlock gives for the line.
 struct NcWordEffect {
     std::int64_t value;   // counts of a word, the raw number of a G word
