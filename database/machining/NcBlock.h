@@ -77,12 +77,15 @@ struct NcState {
 constexpr std::uint32_t kMaxRecordBytes = 8 * (2 + 9);
 
 // A block makes at most this many records (a canned cycle repeated over
-// many holes with many pecks each). Repeats beyond kMaxCycleRepeats are read
-// as that many; pecks are at most kMaxPecksPerHole, and fewer (each one
-// deeper) where the holes of one block would otherwise pass this bound.
-constexpr std::uint32_t kMaxBlockRecords = 1u << 16;
-constexpr std::int64_t kMaxCycleRepeats = 9999;
+// many holes with many pecks each), so that a short line cannot ask for an
+// unbounded amount of memory and time. Repeats beyond kMaxCycleRepeats are
+// read as that many (a hole takes at most 6 records besides its pecks);
+// pecks are at most kMaxPecksPerHole, and fewer (each one deeper) where the
+// holes of one block would otherwise pass this bound.
+constexpr std::uint32_t kMaxBlockRecords = 1u << 13;
+constexpr std::int64_t kMaxCycleRepeats = 1000;
 constexpr std::int64_t kMaxPecksPerHole = 1000;
+static_assert(kMaxCycleRepeats * 6 <= kMaxBlockRecords);
 
 // Where a block's records go. Nearly every block makes at most one, written
 // straight to `record` (room for kMaxRecordBytes; `bytes` gets its length,
@@ -118,8 +121,8 @@ int interpretBlock(const char* line, std::size_t length, const Resolutions& res,
 // and interprets them on another. Scanning needs no modal state: it reduces a
 // line to the effects of its words in their order (an axis, arc-centre, R,
 // Q or L word with its counts, or a G word the reader acts on); every other
-// word has no effect on the path and is dropped. Applying those effects to the state then gives exactly the
-// records that interpretBlock gives for the line.
+// word has no effect on the path and is dropped. Applying those effects to the state then gives
+// exactly the records that interpretBlock gives for the line.
 struct NcWordEffect {
     std::int64_t value;   // counts of a word, the raw number of a G word
     std::uint32_t slot;   // an NcSlot below kSlotIgnored; higher free for the caller

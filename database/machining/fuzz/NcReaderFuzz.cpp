@@ -34,11 +34,18 @@ struct Counter final : ClWalkVisitor {
     }
 };
 
+// Buffers past this size get one walk instead of a walk per cursor step:
+// canned cycles let a few kilobytes of program make megabytes of moves,
+// and a walk per step would then take the fuzzer's time without reaching
+// any other code.
+constexpr std::uint32_t kStepWalksUpTo = 1u << 20;
+
 void exerciseTrace(const ClBuffer& buffer, const std::uint8_t* data, std::size_t size) {
     TraceCursor cursor = freshCursor(buffer);
     Counter counter;
     counter.total = buffer.total();
     walkClPath(buffer, walkRange(nullptr, buffer), &counter);
+    if (buffer.total() > kStepWalksUpTo) return;
     for (std::size_t i = 0; i < size && i < 16; ++i) {
         std::int8_t n = static_cast<std::int8_t>(data[i]);
         switch (data[i] % 4) {

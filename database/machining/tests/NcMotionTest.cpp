@@ -266,14 +266,16 @@ TEST(NcCannedCycles, DrillingAxisAndLevelsFollowPlaneAndModes) {
 }
 
 TEST(NcCannedCycles, PecksAndRepeatsFromTheFileAreBounded) {
-    // 9999 holes at most, and pecks per hole fewer as the holes grow many:
-    // the block makes at most kMaxBlockRecords records whatever the words.
+    // kMaxCycleRepeats holes at most, and pecks per hole fewer as the holes
+    // grow many: the block makes at most kMaxBlockRecords records whatever
+    // the words.
     const struct {
         const char* program;
         std::size_t holes;
         std::size_t feedsPerHole; // feed moves down (each peck one)
     } cases[] = {
-        {"G90 G0 X0 Y0 Z10.\nG91 G83 X1. Z-100. R-5. Q.0001 K99999999\n", 9999, 1},
+        {"G90 G0 X0 Y0 Z10.\nG91 G83 X1. Z-100. R-5. Q.0001 K99999999\n", 1000, 1},
+        {"G90 G0 X0 Y0 Z10.\nG91 G83 X1. Z-100. R-5. Q.0001 K100\n", 100, 25},
         {"G90 G0 X0 Y0 Z10.\nG73 X1. Z-100. R0 Q.0001\n", 1, std::size_t(kMaxPecksPerHole)},
         {"G90 G0 X0 Y0 Z10.\nG83 X1. Z-100. R0 Q10.\n", 1, 10},
         {"G90 G0 X0 Y0 Z10.\nG91 G83 X1. Z-10. R-10. Q1. K50\n", 50, 10},
