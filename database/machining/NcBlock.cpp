@@ -52,7 +52,9 @@ constexpr unsigned kLengthSlots = (1u << kSlotX) | (1u << kSlotY) | (1u << kSlot
                                   (1u << kSlotI) | (1u << kSlotJ) | (1u << kSlotK) |
                                   (1u << kSlotR) | (1u << kSlotQ);
 constexpr unsigned kAsWritten[2] = {0x3E3Fu, 0x3E00u}; // absolute, incremental
-constexpr unsigned kAxisWords = 0x1FFu;                // X..C and I, J, K
+constexpr unsigned kRepeatSlots = (1u << kSlotK) | (1u << kSlotL);
+constexpr unsigned kUsualUnusual = (1u << kSlotG) | kRepeatSlots;
+constexpr unsigned kAxisWords = 0x1FFu; // X..C and I, J, K
 
 // A length read in inches, in millimetre counts of the same resolution:
 // exactly value * 25.4, rounded half away from zero and pinned to the range.
@@ -83,7 +85,9 @@ bool changesModes(std::int64_t raw) { return raw >= 0 && raw < 100 && kActiveG[s
 // raw number as always (G1. and G01 are G1); the others only when written
 // without a decimal point, so that G1.0 (raw 10) stays no code at all
 // rather than G10, and G2.0 no G20.
-unsigned applyG(std::int64_t raw, unsigned point, NcState& s) {
+unsigned applyOtherG(std::int64_t raw, NcState& s);
+
+[[gnu::always_inline]] inline unsigned applyG(std::int64_t raw, unsigned point, NcState& s) {
     switch (raw) {
     // A motion code of group 1 also ends a canned cycle.
     case 0:
@@ -91,22 +95,37 @@ unsigned applyG(std::int64_t raw, unsigned point, NcState& s) {
     case 2:
     case 3:
         s.motion = int(raw);
-        s.cycle = NcCycle{};
+        if (s.cycle.code) [[unlikely]]
+            s.cycle = NcCycle{};
         return 0;
     case 17: s.plane = 0; return 0;
     case 18: s.plane = 2; return 0;
     case 19: s.plane = 1; return 0;
-    case 90: s.incremental = false; return 0;
-    case 91: s.incremental = true; return 0;
-    default: break;
+    case 90:
+        s.incremental = false;
+        s.asWrittenSlots = kAsWritten[0];
+        return 0;
+    case 91:
+        s.incremental = true;
+        s.asWrittenSlots = kAsWritten[1];
+        return 0;
+    default: return point ? 0u : applyOtherG(raw, s);
     }
-    if (point) return 0;
+}
+
+// The G codes that programs write seldom, out of the way of the common ones.
+[[gnu::noinline]] unsigned applyOtherG(std::int64_t raw, NcState& s) {
+    s.attention = true;
     switch (raw) {
     case 20:
         s.inches = true;
         s.sawInches = true;
+        s.unusualSlots = kUsualUnusual | (s.keepUnits ? 0u : kLengthSlots);
         return 0;
-    case 21: s.inches = false; return 0;
+    case 21:
+        s.inches = false;
+        s.unusualSlots = kUsualUnusual;
+        return 0;
     case 98: s.returnToR = false; return 0;
     case 99: s.returnToR = true; return 0;
     case 80: s.cycle = NcCycle{}; return 0;
@@ -158,17 +177,23 @@ public:
     // value: counts, the raw number for G; scaled: value was worked out from
     // units (a decimal point).
     [[gnu::always_inline]] void apply(unsigned slot, std::int64_t value, unsigned scaled) {
-        if (slot == kSlotK || slot == kSlotL) [[unlikely]] {
-            // K is also a canned cycle's repeat count: kept as written.
-            repeats_ = value;
-            repeatsScaled_ = scaled;
-        }
-        if (state_.inches && !state_.keepUnits && ((kLengthSlots >> slot) & 1)) [[unlikely]]
-            value = inchesToMillimetres(value);
-        const bool asWritten = (kAsWritten[state_.incremental] >> slot) & 1;
-        v_[slot] = addSaturated(asWritten ? state_.base[slot] : v_[slot], value);
         flags_ |= 1u << slot;
-        if (slot == kG) special_ |= applyG(value, scaled, state_);
+        if ((state_.unusualSlots >> slot) & 1) {
+            if (slot == kG) {
+                v_[kG] = value;
+                special_ |= applyG(value, scaled, state_);
+                return;
+            }
+            if ((kRepeatSlots >> slot) & 1) {
+                // K is also a canned cycle's repeat count: kept as written.
+                repeats_ = value;
+                repeatsScaled_ = scaled;
+            }
+            if (state_.inches && !state_.keepUnits && ((kLengthSlots >> slot) & 1))
+                value = inchesToMillimetres(value);
+        }
+        const bool asWritten = (state_.asWrittenSlots >> slot) & 1;
+        v_[slot] = addSaturated(asWritten ? state_.base[slot] : v_[slot], value);
     }
     [[gnu::always_inline]] void operator()(const NcWord& word) {
         const unsigned slot = kSlot[static_cast<unsigned char>(word.address)];
@@ -183,6 +208,7 @@ public:
         // Blocks whose axis words are no plain move, canned cycles and R
         // words are worked out apart; the rest is a record of the words.
         if (special_ | unsigned(state.cycle.code) | (flags_ & (1u << kSlotR))) [[unlikely]] {
+            state.attention = true;
             NcBlockWords words{before_, flags_, special_, -1};
             if (flags_ & ((1u << kSlotK) | (1u << kSlotL))) {
                 // K2. is two repeats as much as K2; far more than any
@@ -243,8 +269,9 @@ template <bool kPadded, bool kTerminated, class Sink>
 }
 
 template <bool kPadded, bool kTerminated>
-int interpret(const char* line, std::size_t length, const Resolutions& res, NcState& state,
-              NcBlockOut& out, std::size_t& pos) {
+[[gnu::always_inline]] inline int interpret(const char* line, std::size_t length,
+                                            const Resolutions& res, NcState& state, NcBlockOut& out,
+                                            std::size_t& pos) {
     out.bytes = 0;
     BlockBuilder block(state);
     if (int st = scanBlock<kPadded, kTerminated>(line, length, res, block, pos)) return st;
@@ -252,8 +279,9 @@ int interpret(const char* line, std::size_t length, const Resolutions& res, NcSt
 }
 
 template <bool kPadded, bool kTerminated>
-int scanEffects(const char* line, std::size_t length, const Resolutions& res, NcWordEffect* out,
-                std::size_t& count, std::size_t& pos) {
+[[gnu::always_inline]] inline int scanEffects(const char* line, std::size_t length,
+                                              const Resolutions& res, NcWordEffect* out,
+                                              std::size_t& count, std::size_t& pos) {
     EffectList list{out};
     int st = scanBlock<kPadded, kTerminated>(line, length, res, list, pos);
     count = list.count;

@@ -71,6 +71,16 @@ struct NcState {
     bool sawInches = false; // some block said G20
     bool returnToR = false; // G99 (else G98: back to the initial level)
     NcCycle cycle;
+    // Bit n: words of slot n need more than their value added (G; K and
+    // L, also a canned cycle's repeats; lengths while inches are
+    // converted), so that the usual word is applied with one test.
+    unsigned unusualSlots = (1u << kSlotG) | (1u << kSlotK) | (1u << kSlotL);
+    // Bit n: words of slot n are taken as written (plus the G92 shift)
+    // rather than added to the position: X..C in G90, and G, R, Q, L.
+    unsigned asWrittenSlots = 0x3E3Fu;
+    // Set by a block that asks the reader to look at more than its one
+    // record: records in NcBlockOut::more, or a G20. The reader clears it.
+    bool attention = false;
 };
 
 // The largest record a block can produce: nine values plus head and tail.

@@ -205,15 +205,22 @@ private:
     bool lineDone(std::uint64_t length, std::uint32_t bytes) {
         position_ += length;
         ++lines_;
-        if (state_.sawInches && !inchesLine_) [[unlikely]]
-            inchesLine_ = lines_;
         if (position_ >= publishAt_ && !publish()) return false;
         if (!out_.commit(spare_, bytes)) return false;
-        if (!more_.empty()) [[unlikely]] {
-            if (!out_.append(more_)) return false;
-            more_.clear();
-        }
+        if (state_.attention) [[unlikely]]
+            return attend();
         return true;
+    }
+
+    // What a block asked the reader to look at: the records of a block
+    // that made several, after its single one, and the first inch line.
+    bool attend() {
+        state_.attention = false;
+        if (state_.sawInches && !inchesLine_) inchesLine_ = lines_;
+        if (more_.empty()) return true;
+        const bool appended = out_.append(more_);
+        more_.clear();
+        return appended;
     }
 
     // False when a stop request was found in the cell.
