@@ -207,18 +207,8 @@ public:
         out.bytes = 0;
         // Blocks whose axis words are no plain move, canned cycles and R
         // words are worked out apart; the rest is a record of the words.
-        if (special_ | unsigned(state.cycle.code) | (flags_ & (1u << kSlotR))) [[unlikely]] {
-            state.attention = true;
-            NcBlockWords words{before_, flags_, special_, -1};
-            if (flags_ & ((1u << kSlotK) | (1u << kSlotL))) {
-                // K2. is two repeats as much as K2; far more than any
-                // count of repeats is simply that many.
-                double units = double(repeats_) * res.linear;
-                units = units > 1e9 ? 1e9 : units < -1e9 ? -1e9 : units;
-                words.repeats = repeatsScaled_ ? std::llround(units) : repeats_;
-            }
-            return finishSpecialBlock(state, words, res, out);
-        }
+        if (special_ | unsigned(state.cycle.code) | (flags_ & (1u << kSlotR))) [[unlikely]]
+            return finishApart(res, out);
         const unsigned moved = flags_ & kAxisWords;
         if (!moved) return 0;
         // A record carries the absolute position reached, also in incremental
@@ -230,13 +220,27 @@ public:
     }
 
 private:
+    [[gnu::noinline]] int finishApart(const Resolutions& res, NcBlockOut& out) {
+        state_.attention = true;
+        NcBlockWords words{before_, flags_, special_, -1};
+        if (flags_ & ((1u << kSlotK) | (1u << kSlotL))) {
+            // K2. is two repeats as much as K2; far more than any count of
+            // repeats is simply that many.
+            double units = double(repeats_) * res.linear;
+            units = units > 1e9 ? 1e9 : units < -1e9 ? -1e9 : units;
+            words.repeats = repeatsScaled_ ? std::llround(units) : repeats_;
+        }
+        return finishSpecialBlock(state_, words, res, out);
+    }
+
     NcState& state_;
     std::int64_t* v_;
     std::int64_t before_[6];
     unsigned flags_ = 0;   // bit n: a word of slot n appeared
     unsigned special_ = 0; // NcSpecial bits of the block's G words
-    std::int64_t repeats_ = 0;
-    unsigned repeatsScaled_ = 0;
+    // Read only when a K or L word set them.
+    std::int64_t repeats_;
+    unsigned repeatsScaled_;
 };
 
 // Collects the effects of a line's words for a later BlockBuilder: the words

@@ -160,10 +160,11 @@ public:
     // The lines of a scanned batch: the same, from the words' effects.
     bool readBatch(const NcScanStage::Batch& batch) {
         const NcWordEffect* e = batch.effects.get();
+        NcBlockOut out{nullptr, 0, &more_};
+        int status;
         for (std::size_t i = 0, n = batch.count; i < n;) {
             if (stopRequested(progress_)) return false;
-            NcBlockOut out{out_.recordSpace(spare_), 0, &more_};
-            int status;
+            out.record = out_.recordSpace(spare_);
             // A line with a word error has no effects before its mark, and
             // the record of nothing is dropped with the whole read.
             std::size_t end = i + applyBlockEffects(e + i, res_, state_, out, status);
