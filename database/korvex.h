@@ -184,7 +184,9 @@ enum dqCIntSettingEnum {
     dqCIntSettingShankCheck = 4,    // switch of the shank interference check
     dqCIntSettingHolderCheck = 5,   // switch of the holder interference check
     dqCIntSettingSpare6 = 6,        // not read by the library
-    dqCIntSettingCount = 7,
+    dqCIntSettingNcDialect = 7,     // how NC programs are read: 0 by their file type
+    dqCIntSettingNcUnits = 8,       // NC units: 0 inch programs in millimetres, 1 as written
+    dqCIntSettingCount = 9,
 };
 
 // Entries of the real settings list (dqCParamRealSettings); angles in

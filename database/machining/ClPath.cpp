@@ -133,7 +133,9 @@ DQ_API unsigned int dqCreateCLFromNCFile(char* path, double* progress) {
     Resolutions res = sessionResolutions();
     double start[6];
     sessionStartPose(start);
-    ClBufferBlock block = readNcFile(path, res, start, progress);
+    NcReadOptions options;
+    options.keepUnits = intSetting(dqCIntSettingNcUnits) == 1;
+    ClBufferBlock block = readNcFile(path, res, start, progress, NcReadPlan::Automatic, options);
     if (!block.data) return 0;
     return createClPath(block, path);
 }

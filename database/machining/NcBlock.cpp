@@ -1,9 +1,12 @@
 #include "machining/NcBlock.h"
 
+#include "machining/NcBlockSpecial.h"
 #include "machining/NcReaderLines.h"
+#include "machining/NcRecordWriter.h"
 #include "machining/WordScannerCore.h"
 
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -21,124 +24,223 @@ std::int64_t addSaturated(std::int64_t a, std::int64_t b) {
     return r;
 }
 
-// The target of an address in the word array of a block: X Y Z A B C I J K
-// 0..8, G 9, and 10 for every word without effect on the path (R, F, S, T,
-// M, N, O, '%', '/', lower case...).
-constexpr unsigned kG = 9;
+// The slot of every address (NcSlot): X Y Z A B C I J K G R Q L, and
+// kSlotIgnored for every word without effect on the path (F, S, T, M, N, O,
+// P, '%', '/', lower case...).
+constexpr unsigned kG = kSlotG;
 inline constexpr std::array<unsigned char, 256> kSlot = [] {
     std::array<unsigned char, 256> t{};
-    for (auto& v : t) v = 10;
-    const char* order = "XYZABCIJKG";
+    for (auto& v : t) v = kSlotIgnored;
+    const char* order = "XYZABCIJKGRQL";
     for (int i = 0; order[i]; ++i)
         t[static_cast<unsigned char>(order[i])] = static_cast<unsigned char>(i);
     return t;
 }();
 
-// The addresses whose values a block uses (slots 0..9); the scanner need not
-// compute the others.
+// The addresses whose values a block uses; the scanner need not compute the
+// others.
 inline constexpr std::array<unsigned char, 256> kValued = [] {
     std::array<unsigned char, 256> t{};
-    for (int c = 0; c < 256; ++c) t[c] = kSlot[c] <= kG;
+    for (int c = 0; c < 256; ++c) t[c] = kSlot[c] < kSlotIgnored;
     return t;
 }();
 
-void applyG(std::int64_t raw, NcState& s) {
-    // Compared as raw integers: G01 is G1, and G1.0 (raw 10) is no motion word.
+// Slots whose words are lengths (converted from inches), and slots whose
+// words are taken as written in either distance mode (the G number, R, Q,
+// L, and the ignored words); in absolute mode X..C join them.
+constexpr unsigned kLengthSlots = (1u << kSlotX) | (1u << kSlotY) | (1u << kSlotZ) |
+                                  (1u << kSlotI) | (1u << kSlotJ) | (1u << kSlotK) |
+                                  (1u << kSlotR) | (1u << kSlotQ);
+constexpr unsigned kAsWritten[2] = {0x3E3Fu, 0x3E00u}; // absolute, incremental
+constexpr unsigned kRepeatSlots = (1u << kSlotK) | (1u << kSlotL);
+constexpr unsigned kUsualUnusual = (1u << kSlotG) | kRepeatSlots;
+constexpr unsigned kAxisWords = 0x1FFu; // X..C and I, J, K
+
+// A length read in inches, in millimetre counts of the same resolution:
+// exactly value * 25.4, rounded half away from zero and pinned to the range.
+std::int64_t inchesToMillimetres(std::int64_t value) {
+    __int128 tenths = __int128(value) * 254;
+    __int128 r = (tenths + (tenths < 0 ? -5 : 5)) / 10;
+    if (r > kMax) return kMax;
+    if (r < kMin) return kMin;
+    return std::int64_t(r);
+}
+
+// The G numbers that change anything: motion, plane, distance mode, units,
+// the canned cycles and their return level, and the blocks whose axis
+// words are no plain move. Compared as raw integers: G01 is G1, and G1.0
+// (raw 10) is no motion word.
+inline constexpr std::array<unsigned char, 100> kActiveG = [] {
+    std::array<unsigned char, 100> t{};
+    for (int g : {0,  1,  2,  3,  4,  10, 17, 18, 19, 20, 21, 28, 30, 53, 65, 66, 73,
+                  74, 76, 80, 81, 82, 83, 84, 85, 86, 87, 88, 89, 90, 91, 92, 98, 99})
+        t[std::size_t(g)] = 1;
+    return t;
+}();
+
+bool changesModes(std::int64_t raw) { return raw >= 0 && raw < 100 && kActiveG[std::size_t(raw)]; }
+
+// Applies a G word to the modal state; returns the NcSpecial bits it gives
+// the block. The codes of motion, plane and distance mode match by their
+// raw number as always (G1. and G01 are G1); the others only when written
+// without a decimal point, so that G1.0 (raw 10) stays no code at all
+// rather than G10, and G2.0 no G20.
+unsigned applyOtherG(std::int64_t raw, NcState& s);
+
+[[gnu::always_inline]] inline unsigned applyG(std::int64_t raw, unsigned point, NcState& s) {
     switch (raw) {
-    case 0: s.motion = 0; break;
-    case 1: s.motion = 1; break;
-    case 2: s.motion = 2; break;
-    case 3: s.motion = 3; break;
-    case 17: s.plane = 0; break;
-    case 18: s.plane = 2; break;
-    case 19: s.plane = 1; break;
-    case 90: s.incremental = false; break;
-    case 91: s.incremental = true; break;
-    default: break; // units, compensation, cycles... are not modelled
+    // A motion code of group 1 also ends a canned cycle.
+    case 0:
+    case 1:
+    case 2:
+    case 3:
+        s.motion = int(raw);
+        if (s.cycle.code) [[unlikely]]
+            s.cycle = NcCycle{};
+        return 0;
+    case 17: s.plane = 0; return 0;
+    case 18: s.plane = 2; return 0;
+    case 19: s.plane = 1; return 0;
+    case 90:
+        s.incremental = false;
+        s.asWrittenSlots = kAsWritten[0];
+        return 0;
+    case 91:
+        s.incremental = true;
+        s.asWrittenSlots = kAsWritten[1];
+        return 0;
+    default: return point ? 0u : applyOtherG(raw, s);
     }
 }
 
-// Whether applyG does anything for this number.
-bool changesModes(std::int64_t raw) {
-    return (raw >= 0 && raw <= 3) || (raw >= 17 && raw <= 19) || raw == 90 || raw == 91;
-}
-
-// The values of a group in the order of its digit (digit 6: third, then
-// first), from its counts and its presence mask (bit 0 first, bit 2 third).
-// Three values are always written and the pointer moves past the ones the
-// record carries (the next group or the tail overwrites the rest; the record
-// space has room for them): no loop whose length changes from line to line,
-// whose end the processor would keep mispredicting.
-unsigned char* putGroup(unsigned char* out, unsigned mask, const std::int64_t* counts,
-                        double resolution) {
-    static constexpr unsigned char kOrder[8][3] = {
-        {0, 0, 0}, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {2, 0, 0}, {2, 0, 0}, {1, 2, 0}, {0, 1, 2},
-    };
-    static constexpr unsigned char kCount[8] = {0, 1, 1, 2, 1, 2, 2, 3};
-    const unsigned char* o = kOrder[mask];
-    for (int k = 0; k < 3; ++k) {
-        double value = double(counts[o[k]]) * resolution;
-        std::memcpy(out + 8 * k, &value, 8);
+// The G codes that programs write seldom, out of the way of the common ones.
+[[gnu::noinline]] unsigned applyOtherG(std::int64_t raw, NcState& s) {
+    s.attention = true;
+    switch (raw) {
+    case 20:
+        s.inches = true;
+        s.sawInches = true;
+        s.unusualSlots = kUsualUnusual | (s.keepUnits ? 0u : kLengthSlots);
+        return 0;
+    case 21:
+        s.inches = false;
+        s.unusualSlots = kUsualUnusual;
+        return 0;
+    case 98: s.returnToR = false; return 0;
+    case 99: s.returnToR = true; return 0;
+    case 80: s.cycle = NcCycle{}; return 0;
+    case 73:
+    case 74:
+    case 76:
+    case 81:
+    case 82:
+    case 83:
+    case 84:
+    case 85:
+    case 86:
+    case 87:
+    case 88:
+    case 89: {
+        // The cycle's words and initial level last from the block that
+        // starts it to its cancel; another cycle code meanwhile keeps them.
+        const bool starts = s.cycle.code == 0;
+        s.cycle.code = int(raw);
+        return starts ? unsigned(kSpecialCycleStart) : 0u;
     }
-    return out + 8 * kCount[mask];
+    case 4:  // dwell: X, P, U are times
+    case 10: // data setting
+    case 65: // macro call: the axis words are its arguments
+    case 66: return kSpecialNoMotion;
+    case 92: return kSpecialSetPosition;
+    case 28:
+    case 30: return kSpecialReturnHome;
+    case 53: return kSpecialMachine;
+    default: return 0; // compensation, work offsets... are not modelled
+    }
 }
 
 // One block's words applied in order to the modal positions themselves: no
-// copy in and out per block. One array for the words' targets so that
-// applying a word takes no branch on its address: 0..5 the axes, 6..8 the
-// arc centre (relative to the block's start point in either mode, so it
-// starts there), 9 G, 10 every ignored word.
+// copy in and out per block beyond the position it starts from. One array
+// for the words' targets so that applying a word takes no branch on its
+// address: 0..5 the axes, 6..8 the arc centre (relative to the block's
+// start point in either mode, so it starts there), then G, R, Q, L and the
+// ignored words, which take their values as written.
 class BlockBuilder {
 public:
     explicit BlockBuilder(NcState& state) : state_(state), v_(state.axis) {
-        v_[6] = v_[0];
-        v_[7] = v_[1];
-        v_[8] = v_[2];
+        std::memcpy(before_, v_, sizeof before_);
+        v_[kSlotI] = v_[kSlotX];
+        v_[kSlotJ] = v_[kSlotY];
+        v_[kSlotK] = v_[kSlotZ];
     }
 
-    [[gnu::always_inline]] void apply(unsigned slot, std::int64_t counts, std::int64_t raw) {
-        bool absolute = slot < 6 && !state_.incremental;
-        std::int64_t sum = addSaturated(v_[slot], counts);
-        v_[slot] = absolute ? counts : sum;
-        flags_ |= (1u << slot) & 0x1FFu;
-        if (slot == kG) applyG(raw, state_);
+    // value: counts, the raw number for G; scaled: value was worked out from
+    // units (a decimal point).
+    [[gnu::always_inline]] void apply(unsigned slot, std::int64_t value, unsigned scaled) {
+        flags_ |= 1u << slot;
+        if ((state_.unusualSlots >> slot) & 1) {
+            if (slot == kG) {
+                v_[kG] = value;
+                special_ |= applyG(value, scaled, state_);
+                return;
+            }
+            if ((kRepeatSlots >> slot) & 1) {
+                // K is also a canned cycle's repeat count: kept as written.
+                repeats_ = value;
+                repeatsScaled_ = scaled;
+            }
+            if (state_.inches && !state_.keepUnits && ((kLengthSlots >> slot) & 1))
+                value = inchesToMillimetres(value);
+        }
+        const bool asWritten = (state_.asWrittenSlots >> slot) & 1;
+        v_[slot] = addSaturated(asWritten ? state_.base[slot] : v_[slot], value);
     }
     [[gnu::always_inline]] void operator()(const NcWord& word) {
-        apply(kSlot[static_cast<unsigned char>(word.address)], word.counts, word.raw);
+        const unsigned slot = kSlot[static_cast<unsigned char>(word.address)];
+        apply(slot, slot == kG ? word.raw : word.counts, word.point);
     }
 
-    // Ends the block: the modal position moves and the record, if any, is
-    // written to out.
-    void finish(const Resolutions& res, unsigned char* out, std::uint32_t& bytes) {
+    // Ends the block: the modal position moves and the records, if any, are
+    // written to out. Returns 0 or kBlockArcRadius.
+    int finish(const Resolutions& res, NcBlockOut& out) {
         NcState& state = state_;
-        const std::int64_t* centre = v_ + 6;
-        bytes = 0;
-        if (!flags_) return;
-
+        out.bytes = 0;
+        // Blocks whose axis words are no plain move, canned cycles and R
+        // words are worked out apart; the rest is a record of the words.
+        if (special_ | unsigned(state.cycle.code) | (flags_ & (1u << kSlotR))) [[unlikely]]
+            return finishApart(res, out);
+        const unsigned moved = flags_ & kAxisWords;
+        if (!moved) return 0;
         // A record carries the absolute position reached, also in incremental
         // mode, and every coordinate whose word appeared.
-        const unsigned mXyz = flags_ & 7, mAbc = (flags_ >> 3) & 7, mIjk = (flags_ >> 6) & 7;
-        std::int32_t code = joinMoveCode(groupDigitOfMask(mXyz), groupDigitOfMask(mIjk),
-                                         groupDigitOfMask(mAbc), state.plane, state.motion);
-
-        unsigned char* p = out;
-        std::memset(p, 0, 8);
-        std::memcpy(p, &code, 4);
-        p += 8;
-        p = putGroup(p, mXyz, state.axis, res.linear);
-        // Most blocks have no arc centre, and three-axis programs no A B C.
-        if (mIjk) p = putGroup(p, mIjk, centre, res.linear);
-        if (mAbc) p = putGroup(p, mAbc, state.axis + 3, res.angular);
-        std::memset(p, 0, 8);
-        std::memcpy(p, &code, 4);
-        p += 8;
-        bytes = static_cast<std::uint32_t>(p - out);
+        out.bytes =
+            writeMoveRecord(out.record, moved & 7, (moved >> 6) & 7, (moved >> 3) & 7, state.axis,
+                            v_ + kSlotI, state.axis + 3, state.plane, state.motion, res);
+        return 0;
     }
 
 private:
+    [[gnu::noinline]] int finishApart(const Resolutions& res, NcBlockOut& out) {
+        state_.attention = true;
+        NcBlockWords words{before_, flags_, special_, -1};
+        if (flags_ & ((1u << kSlotK) | (1u << kSlotL))) {
+            // K2. is two repeats as much as K2; far more than any count of
+            // repeats is simply that many.
+            double units = double(repeats_) * res.linear;
+            units = units > 1e9 ? 1e9 : units < -1e9 ? -1e9 : units;
+            words.repeats = repeatsScaled_ ? std::llround(units) : repeats_;
+        }
+        return finishSpecialBlock(state_, words, res, out);
+    }
+
     NcState& state_;
     std::int64_t* v_;
-    unsigned flags_ = 0; // bit n: the word of slot n appeared
+    std::int64_t before_[6];
+    unsigned flags_ = 0;   // bit n: a word of slot n appeared
+    unsigned special_ = 0; // NcSpecial bits of the block's G words
+    // Read only when a K or L word set them.
+    std::int64_t repeats_;
+    unsigned repeatsScaled_;
 };
 
 // Collects the effects of a line's words for a later BlockBuilder: the words
@@ -148,8 +250,8 @@ struct EffectList {
     std::size_t count = 0;
     [[gnu::always_inline]] void operator()(const NcWord& word) {
         unsigned slot = kSlot[static_cast<unsigned char>(word.address)];
-        bool keep = slot < kG || (slot == kG && changesModes(word.raw));
-        out[count] = NcWordEffect{slot == kG ? word.raw : word.counts, slot};
+        bool keep = slot < kSlotIgnored && (slot != kG || changesModes(word.raw));
+        out[count] = NcWordEffect{slot == kG ? word.raw : word.counts, slot, word.point};
         count += keep;
     }
 };
@@ -171,18 +273,19 @@ template <bool kPadded, bool kTerminated, class Sink>
 }
 
 template <bool kPadded, bool kTerminated>
-int interpret(const char* line, std::size_t length, const Resolutions& res, NcState& state,
-              unsigned char* out, std::uint32_t& bytes, std::size_t& pos) {
-    bytes = 0;
+[[gnu::always_inline]] inline int interpret(const char* line, std::size_t length,
+                                            const Resolutions& res, NcState& state, NcBlockOut& out,
+                                            std::size_t& pos) {
+    out.bytes = 0;
     BlockBuilder block(state);
     if (int st = scanBlock<kPadded, kTerminated>(line, length, res, block, pos)) return st;
-    block.finish(res, out, bytes);
-    return 0;
+    return block.finish(res, out);
 }
 
 template <bool kPadded, bool kTerminated>
-int scanEffects(const char* line, std::size_t length, const Resolutions& res, NcWordEffect* out,
-                std::size_t& count, std::size_t& pos) {
+[[gnu::always_inline]] inline int scanEffects(const char* line, std::size_t length,
+                                              const Resolutions& res, NcWordEffect* out,
+                                              std::size_t& count, std::size_t& pos) {
     EffectList list{out};
     int st = scanBlock<kPadded, kTerminated>(line, length, res, list, pos);
     count = list.count;
@@ -192,17 +295,15 @@ int scanEffects(const char* line, std::size_t length, const Resolutions& res, Nc
 } // namespace
 
 int interpretBlock(const char* line, std::size_t length, const Resolutions& res, NcState& state,
-                   unsigned char* out, std::uint32_t& bytes, LineBuffer buffer, std::size_t* end) {
+                   NcBlockOut& out, LineBuffer buffer, std::size_t* end) {
     std::size_t pos;
     int st;
     switch (buffer) {
     case LineBuffer::Terminated:
-        st = interpret<true, true>(line, length, res, state, out, bytes, pos);
+        st = interpret<true, true>(line, length, res, state, out, pos);
         break;
-    case LineBuffer::Padded:
-        st = interpret<true, false>(line, length, res, state, out, bytes, pos);
-        break;
-    default: st = interpret<false, false>(line, length, res, state, out, bytes, pos); break;
+    case LineBuffer::Padded: st = interpret<true, false>(line, length, res, state, out, pos); break;
+    default: st = interpret<false, false>(line, length, res, state, out, pos); break;
     }
     if (end) *end = pos;
     return st;
@@ -226,12 +327,12 @@ int scanBlockEffects(const char* line, std::size_t length, const Resolutions& re
 }
 
 std::size_t applyBlockEffects(const NcWordEffect* effects, const Resolutions& res, NcState& state,
-                              unsigned char* out, std::uint32_t& bytes) {
+                              NcBlockOut& out, int& status) {
     BlockBuilder block(state);
     std::size_t i = 0;
-    for (; effects[i].slot <= kG; ++i)
-        block.apply(effects[i].slot, effects[i].value, effects[i].value);
-    block.finish(res, out, bytes);
+    for (; effects[i].slot < kSlotIgnored; ++i)
+        block.apply(effects[i].slot, effects[i].value, effects[i].scaled);
+    status = block.finish(res, out);
     return i;
 }
 
@@ -263,7 +364,7 @@ std::size_t scanLinesToEffects(const char* text, std::size_t length, const Resol
                     const scan::CommonWord w = scan::measureCommonWord(p);
                     if (!w.next) break;
                     const unsigned slot = kSlot[p[0]];
-                    if (slot <= kG) {
+                    if (slot < kSlotIgnored) {
                         const std::uint64_t raw = scan::commonWordRaw(p, w);
                         // A G word acts by its raw number (G1.0 is no motion
                         // word), every other word by its counts.
@@ -271,8 +372,8 @@ std::size_t scanLinesToEffects(const char* text, std::size_t length, const Resol
                         if (w.point && slot != kG)
                             value = scan::pointCounts(raw, int(w.fraction), slot - 3u < 3u, res);
                         value = scan::withSign(value, w.minus);
-                        *o = NcWordEffect{value, slot};
-                        o += slot < kG || changesModes(value);
+                        *o = NcWordEffect{value, slot, w.point};
+                        o += slot != kG || changesModes(value);
                     }
                     pos += w.next;
                     // What follows a word is no number byte and no '(': the
@@ -283,7 +384,7 @@ std::size_t scanLinesToEffects(const char* text, std::size_t length, const Resol
             }
             if (s[pos] == '\n' && pos < limit) {
                 n = std::size_t(o - out);
-                out[n++] = NcWordEffect{std::int64_t(pos - at + 1), kEffectLineEnd};
+                out[n++] = NcWordEffect{std::int64_t(pos - at + 1), kEffectLineEnd, 0};
                 at = pos + 1;
                 continue;
             }
@@ -293,12 +394,12 @@ std::size_t scanLinesToEffects(const char* text, std::size_t length, const Resol
         std::size_t count, stop;
         int st = scanBlockEffects(line.text, line.length, res, out + n, count, line.buffer, &stop);
         if (st != 0) {
-            out[n++] = NcWordEffect{st, kEffectLineError};
+            out[n++] = NcWordEffect{st, kEffectLineError, 0};
             break;
         }
         n += count;
         std::size_t lineLength = DQ::lineLength(line, stop);
-        out[n++] = NcWordEffect{std::int64_t(lineLength), kEffectLineEnd};
+        out[n++] = NcWordEffect{std::int64_t(lineLength), kEffectLineEnd, 0};
         at += lineLength;
     }
     return n;

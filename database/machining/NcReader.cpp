@@ -10,9 +10,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <new>
 #include <numbers>
 #include <optional>
 #include <sys/stat.h>
+#include <vector>
 
 namespace DQ {
 namespace {
@@ -68,6 +70,13 @@ struct Growable {
         used += bytes;
         return true;
     }
+    // The records of a block that made several, after its single record.
+    bool append(const std::vector<unsigned char>& more) {
+        if (!reserve(more.size())) return false;
+        std::memcpy(data + used, more.data(), more.size());
+        used += more.size();
+        return true;
+    }
     bool direct = false;
 };
 
@@ -87,15 +96,19 @@ constexpr std::uint64_t kTwoThreadsFrom = std::uint64_t(1) << 20;
 // differ only in where the words of a line come from.
 class ClBuilder {
 public:
-    ClBuilder(std::uint64_t size, const Resolutions& res, const double start[6], double* progress)
+    ClBuilder(std::uint64_t size, const Resolutions& res, const double start[6], double* progress,
+              const NcReadOptions& options, NcReadNotes* notes)
         : size_(size ? double(size) : 1.0), res_(res), progress_(progress),
-          published_(loadProgress(progress)) {
+          published_(loadProgress(progress)), notes_(notes) {
         // Power-on modal state: absolute distance mode and rapid motion until
         // the program says otherwise, as milling controls come up (see NcState).
         for (int i = 0; i < 3; ++i) {
             state_.axis[i] = toCounts(start[i], res.linear);
             state_.axis[3 + i] = toCounts(start[3 + i] * 180.0 / std::numbers::pi, res.angular);
         }
+        std::memcpy(state_.home, state_.axis, sizeof state_.home);
+        state_.keepUnits = options.keepUnits;
+        if (notes_) *notes_ = NcReadNotes();
         // Sized up front for typical CAM output (a record is rarely more than
         // twice its line) so that the usual load never reallocates.
         std::uint64_t first = kClFirstMove + 2 * size;
@@ -137,27 +150,26 @@ public:
     // error, which end the read.
     bool readLine(LineSource& lines, const NcLine& line) {
         if (stopRequested(progress_)) return false;
-        unsigned char* to = out_.recordSpace(spare_);
-        std::uint32_t bytes;
+        NcBlockOut out{out_.recordSpace(spare_), 0, &more_};
         std::size_t stop;
-        if (interpretBlock(line.text, line.length, res_, state_, to, bytes, line.buffer, &stop) !=
-            0)
+        if (interpretBlock(line.text, line.length, res_, state_, out, line.buffer, &stop) != 0)
             return failedLine();
-        return lineDone(lines.take(line, stop), bytes);
+        return lineDone(lines.take(line, stop), out.bytes);
     }
 
     // The lines of a scanned batch: the same, from the words' effects.
     bool readBatch(const NcScanStage::Batch& batch) {
         const NcWordEffect* e = batch.effects.get();
+        NcBlockOut out{nullptr, 0, &more_};
+        int status;
         for (std::size_t i = 0, n = batch.count; i < n;) {
             if (stopRequested(progress_)) return false;
-            unsigned char* to = out_.recordSpace(spare_);
-            std::uint32_t bytes;
+            out.record = out_.recordSpace(spare_);
             // A line with a word error has no effects before its mark, and
             // the record of nothing is dropped with the whole read.
-            std::size_t end = i + applyBlockEffects(e + i, res_, state_, to, bytes);
-            if (e[end].slot == kEffectLineError) return failedLine();
-            if (!lineDone(std::uint64_t(e[end].value), bytes)) return false;
+            std::size_t end = i + applyBlockEffects(e + i, res_, state_, out, status);
+            if (e[end].slot == kEffectLineError || status != 0) return failedLine();
+            if (!lineDone(std::uint64_t(e[end].value), out.bytes)) return false;
             i = end + 1;
         }
         return true;
@@ -174,6 +186,10 @@ public:
         std::memcpy(out_.data, &total, 4);
         std::memset(out_.data + 4, 0, 4);
         storeProgress(progress_, 1.0);
+        if (notes_) {
+            notes_->inches = inchesLine_ != 0;
+            notes_->inchesLine = inchesLine_;
+        }
         ClBufferBlock block{out_.data, total};
         out_.data = nullptr;
         return block;
@@ -189,8 +205,23 @@ private:
 
     bool lineDone(std::uint64_t length, std::uint32_t bytes) {
         position_ += length;
+        ++lines_;
         if (position_ >= publishAt_ && !publish()) return false;
-        return out_.commit(spare_, bytes);
+        if (!out_.commit(spare_, bytes)) return false;
+        if (state_.attention) [[unlikely]]
+            return attend();
+        return true;
+    }
+
+    // What a block asked the reader to look at: the records of a block
+    // that made several, after its single one, and the first inch line.
+    bool attend() {
+        state_.attention = false;
+        if (state_.sawInches && !inchesLine_) inchesLine_ = lines_;
+        if (more_.empty()) return true;
+        const bool appended = out_.append(more_);
+        more_.clear();
+        return appended;
     }
 
     // False when a stop request was found in the cell.
@@ -214,6 +245,9 @@ private:
     double* progress_;
     double published_; // the value this read last wrote to the cell
     unsigned char spare_[kMaxRecordBytes];
+    std::vector<unsigned char> more_; // the records of a block that makes several
+    NcReadNotes* notes_;
+    std::uint64_t lines_ = 0, inchesLine_ = 0;
 };
 
 ClBufferBlock readOnThisThread(ClBuilder& cl, std::FILE* file) {
@@ -237,10 +271,11 @@ ClBufferBlock readWithTwoThreads(ClBuilder& cl, NcScanStage& scanner) {
 } // namespace
 
 ClBufferBlock readNcStream(std::FILE* file, std::uint64_t size, const Resolutions& given,
-                           const double start[6], double* progress, NcReadPlan plan) {
+                           const double start[6], double* progress, NcReadPlan plan,
+                           const NcReadOptions& options, NcReadNotes* notes) {
     if (!file) return ClBufferBlock();
     Resolutions res{usable(given.linear), usable(given.angular)};
-    ClBuilder cl(size, res, start, progress);
+    ClBuilder cl(size, res, start, progress, options, notes);
     if (!cl.ready()) return ClBufferBlock();
 
     bool twoThreads = plan == NcReadPlan::TwoThreads ||
@@ -255,11 +290,19 @@ ClBufferBlock readNcStream(std::FILE* file, std::uint64_t size, const Resolution
             scanner.reset();
         }
     }
-    return scanner ? readWithTwoThreads(cl, *scanner) : readOnThisThread(cl, file);
+    // The records of a block that makes several are collected before they
+    // join the buffer; running out of memory there ends the read like any
+    // other allocation failure.
+    try {
+        return scanner ? readWithTwoThreads(cl, *scanner) : readOnThisThread(cl, file);
+    } catch (const std::bad_alloc&) {
+        return ClBufferBlock();
+    }
 }
 
 ClBufferBlock readNcFile(const char* path, const Resolutions& res, const double start[6],
-                         double* progress, NcReadPlan plan) {
+                         double* progress, NcReadPlan plan, const NcReadOptions& options,
+                         NcReadNotes* notes) {
     storeProgress(progress, 0.0);
     if (!path) return ClBufferBlock();
     struct stat st;
@@ -267,7 +310,8 @@ ClBufferBlock readNcFile(const char* path, const Resolutions& res, const double 
     if (std::uint64_t(st.st_size) >= kNcFileLimit) return ClBufferBlock();
     std::FILE* file = std::fopen(path, "r");
     if (!file) return ClBufferBlock();
-    ClBufferBlock block = readNcStream(file, std::uint64_t(st.st_size), res, start, progress, plan);
+    ClBufferBlock block =
+        readNcStream(file, std::uint64_t(st.st_size), res, start, progress, plan, options, notes);
     std::fclose(file);
     return block;
 }

@@ -14,12 +14,16 @@ enum ScanStatus : int {
     kScanMisplacedDot = 2,   // a second '.', or '.' before the address
     kScanMisplacedMinus = 3, // '-' after a digit or '.', twice, or first
     kScanOpenComment = 5,    // '(' not closed on its line
+    // Not the scanner's but the block's: a G02/G03 whose radius R is shorter
+    // than half the way from its start to its end point.
+    kBlockArcRadius = 6,
 };
 
 struct NcWord {
     char address = 0;
     std::int64_t raw = 0;    // the digits as an integer, decimal point ignored
     std::int64_t counts = 0; // the value in counts of the axis resolution
+    bool point = false;      // written with a decimal point: counts came from units
 };
 
 // Resolutions in program units per count: linear for every address but A,

@@ -185,6 +185,7 @@ inline ScanStatus finishWord(unsigned char address, bool minus, bool dot, std::u
     word.address = static_cast<char>(address);
     word.raw = withSign(r, minus);
     word.counts = withSign(counts, minus);
+    word.point = dot;
     return kScanWord;
 }
 
@@ -294,6 +295,7 @@ template <const std::array<unsigned char, 256>* kValued = nullptr>
             word.address = static_cast<char>(s[0]);
             word.raw = 0;
             word.counts = 0;
+            word.point = false;
             return w.next;
         }
     }

@@ -38,6 +38,8 @@ inline constexpr SettingDefault<unsigned> kIntSettings[] = {
     {dqCIntSettingShankCheck, "shank check", 0},
     {dqCIntSettingHolderCheck, "holder check", 0},
     {dqCIntSettingSpare6, "spare 6", 0},
+    {dqCIntSettingNcDialect, "NC dialect", 0},
+    {dqCIntSettingNcUnits, "NC units", 0},
 };
 
 inline constexpr SettingDefault<double> kRealSettings[] = {

@@ -102,6 +102,10 @@ int parseToolOption(int argc, char** argv, int& i, ToolOptions& tool) {
         ++i;
         return 1;
     }
+    if (!std::strcmp(a, "--keep-units")) {
+        tool.keepUnits = true;
+        return 1;
+    }
     if (!std::strcmp(a, "--shift-type")) {
         double v;
         if (i + 1 >= argc || !parseNumber(argv[i + 1], v) || v < 0 || v > 3 || v != std::floor(v))
@@ -120,7 +124,9 @@ const char* toolOptionsUsage() {
            "  --holder R0,H0,R1,H1,...              holder outline, radius/height pairs upwards\n"
            "  --shift-type 0|1|2|3                  what the program's positions name (default 1:\n"
            "                                        the tool reference point, axes as programmed;\n"
-           "                                        3: the tool point through the kinematics)\n";
+           "                                        3: the tool point through the kinematics)\n"
+           "  --keep-units                          read inch (G20) programs in inches instead of\n"
+           "                                        converting them to millimetres\n";
 }
 
 CliScene::CliScene(const ToolOptions& tool) {
@@ -143,6 +149,8 @@ CliScene::CliScene(const ToolOptions& tool) {
         dqSetRotation(dqGetParamTag(dqCParamHolder), unsigned(tool.holder.size() / 2),
                       tool.holder.data());
     if (tool.shiftType >= 0) dqSetCutterShiftType(cutter, unsigned(tool.shiftType));
+    if (tool.keepUnits)
+        dqSetIntListElem(dqGetParamTag(dqCParamIntSettings), dqCIntSettingNcUnits, 1);
     // The cutter and holder placements and the gauge offset follow the new
     // tool; paths loaded afterwards record that gauge offset.
     dqSetToolPosition();

@@ -17,11 +17,12 @@ struct ToolOptions {
     double flute = 0;           // effective (cutting) length; 0 means the whole length
     std::vector<double> holder; // radius, height pairs, bottom to top; empty keeps the default
     int shiftType = -1;         // 0..3; -1 keeps the default
+    bool keepUnits = false;     // read inch programs in inches (NC units setting 1)
 };
 
-// Reads the tool options at argv[i] (and the values after it), advancing
-// i past them. Returns 1 when argv[i] is one of them, 0 when it is not, -1
-// (with a message on stderr) when its values are missing or wrong.
+// Reads the tool options (and the session's reading options) at argv[i] (and the values after it),
+// advancing i past them. Returns 1 when argv[i] is one of them, 0 when it is not, -1 (with a
+// message on stderr) when its values are missing or wrong.
 int parseToolOption(int argc, char** argv, int& i, ToolOptions& tool);
 // The usage lines of the tool options.
 const char* toolOptionsUsage();

@@ -1,5 +1,5 @@
-// orvane-cli dump FILE.nc: loads an NC program into a fresh session and
-// prints its CL path record by record.
+// orvane-cli dump [--keep-units] FILE.nc: loads an NC program into a fresh
+// session and prints its CL path record by record.
 #include "ClDump.h"
 #include "Commands.h"
 
@@ -10,8 +10,14 @@
 #include <cstring>
 
 int runDump(int argc, char** argv) {
+    bool keepUnits = false;
+    if (argc == 2 && !std::strcmp(argv[0], "--keep-units")) {
+        keepUnits = true;
+        --argc;
+        ++argv;
+    }
     if (argc != 1) {
-        std::fprintf(stderr, "usage: orvane-cli dump FILE.nc\n");
+        std::fprintf(stderr, "usage: orvane-cli dump [--keep-units] FILE.nc\n");
         return 2;
     }
     char* path = argv[0];
@@ -25,6 +31,7 @@ int runDump(int argc, char** argv) {
     }
 
     dqCreateSession();
+    if (keepUnits) dqSetIntListElem(dqGetParamTag(dqCParamIntSettings), dqCIntSettingNcUnits, 1);
     double progress = 0.0;
     unsigned tag = dqCreateCLFromNCFile(path, &progress);
     int status = 0;

@@ -34,11 +34,18 @@ struct Counter final : ClWalkVisitor {
     }
 };
 
+// Buffers past this size get one walk instead of a walk per cursor step:
+// canned cycles let a few kilobytes of program make megabytes of moves,
+// and a walk per step would then take the fuzzer's time without reaching
+// any other code.
+constexpr std::uint32_t kStepWalksUpTo = 1u << 20;
+
 void exerciseTrace(const ClBuffer& buffer, const std::uint8_t* data, std::size_t size) {
     TraceCursor cursor = freshCursor(buffer);
     Counter counter;
     counter.total = buffer.total();
     walkClPath(buffer, walkRange(nullptr, buffer), &counter);
+    if (buffer.total() > kStepWalksUpTo) return;
     for (std::size_t i = 0; i < size && i < 16; ++i) {
         std::int8_t n = static_cast<std::int8_t>(data[i]);
         switch (data[i] % 4) {
@@ -94,7 +101,7 @@ void compareScanners(const char* text, std::size_t size) {
 
 // The two-thread read must give the same bytes and leave the same progress.
 void compareWithTwoThreads(const std::uint8_t* data, std::size_t size, const ClBufferBlock& one,
-                           double oneProgress) {
+                           double oneProgress, const NcReadOptions& options) {
     std::FILE* f = fmemopen(const_cast<std::uint8_t*>(data), size, "r");
     if (!f || !size) {
         if (f) std::fclose(f);
@@ -103,7 +110,7 @@ void compareWithTwoThreads(const std::uint8_t* data, std::size_t size, const ClB
     const double start[6] = {0, 0, 100, 0, 0, 0};
     double progress = 0;
     ClBufferBlock two =
-        readNcStream(f, size, Resolutions(), start, &progress, NcReadPlan::TwoThreads);
+        readNcStream(f, size, Resolutions(), start, &progress, NcReadPlan::TwoThreads, options);
     std::fclose(f);
     if ((one.data == nullptr) != (two.data == nullptr) || one.size != two.size ||
         (one.data && std::memcmp(one.data, two.data, one.size) != 0))
@@ -121,10 +128,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (f) {
         const double start[6] = {0, 0, 100, 0, 0, 0};
         double progress = 0;
-        ClBufferBlock block =
-            size ? readNcStream(f, size, Resolutions(), start, &progress) : ClBufferBlock();
+        // Inch programs read both ways: the last byte chooses (a newline,
+        // the usual last byte, keeps the default).
+        NcReadOptions options;
+        options.keepUnits = size && (data[size - 1] & 1);
+        ClBufferBlock block = size ? readNcStream(f, size, Resolutions(), start, &progress,
+                                                  NcReadPlan::Automatic, options)
+                                   : ClBufferBlock();
         std::fclose(f);
-        compareWithTwoThreads(data, size, block, progress);
+        compareWithTwoThreads(data, size, block, progress, options);
         if (block.data) {
             std::uint32_t total;
             std::memcpy(&total, block.data, 4);

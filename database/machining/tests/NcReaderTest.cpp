@@ -14,6 +14,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 using namespace DQ;
@@ -332,10 +333,25 @@ std::string generatedProgram(unsigned seed, std::size_t bytes) {
         if (dot) v.insert(v.size() - std::min<std::size_t>(v.size() - (v[0] == '-'), 4), ".");
         return v;
     };
-    static const char* const kAddresses[] = {"X", "Y", "Z", "A", "B", "C",
-                                             "I", "J", "K", "F", "N", "S"};
-    static const char* const kGs[] = {"G0",  "G01", "G2",  "G03",  "G17", "G18",
-                                      "G19", "G90", "G91", "G1.0", "G40"};
+    static const char* const kAddresses[] = {"X", "Y", "Z", "A", "B", "C", "I", "J",
+                                             "K", "F", "N", "S", "Q", "L", "P", "U"};
+    // Also the words that make a block no plain move: dwell, data setting,
+    // a new frame, returns home, machine coordinates, inches and back.
+    static const char* const kGs[] = {"G0",  "G01", "G2",   "G03", "G17", "G18", "G19",
+                                      "G90", "G91", "G1.0", "G40", "G4",  "G10", "G92",
+                                      "G28", "G53", "G20",  "G21", "G98", "G99", "G2.0"};
+    // Canned cycles, each ended by G80 (pecks and repeats stay few), and
+    // arcs by a radius no chord of the program can outgrow.
+    static const char* const kCycles[] = {
+        "G81 X%s Y%s Z-5. R2.\nX%s\nG80",
+        "G99 G83 X%s Z%s R1. Q2. K3\nG80",
+        "G91 G73 X%s Y%s Z-9. R-1. Q1. L2\nG80",
+        "G98 G84 Z%s R2.\nY%s\nX%s G80",
+        "G87 X%s Z%s R-30.\nG80",
+        "G19 G82 Y%s X-1. R%s\nG17 G80",
+        "G02 X%s Y%s R999999999999999999",
+        "G03 X%s Y%s R-999999999999999999",
+    };
     std::string t;
     while (t.size() < bytes) {
         std::string line;
@@ -345,10 +361,17 @@ std::string generatedProgram(unsigned seed, std::size_t bytes) {
         case 2: line = "X" + num(false) + std::string(1, '\0') + "Y1."; break;
         case 3: line = "X"; break;
         case 4: line = "Z" + std::string(std::size_t(15 + pick(30)), '9') + "."; break;
+        case 5: {
+            std::string form = kCycles[pick(8)];
+            for (std::size_t at; (at = form.find("%s")) != std::string::npos;)
+                form.replace(at, 2, num(true));
+            line = form;
+            break;
+        }
         default:
             for (int w = pick(8); w >= 0; --w) {
                 line +=
-                    pick(4) ? kAddresses[pick(12)] + num(pick(3) != 0) : std::string(kGs[pick(11)]);
+                    pick(4) ? kAddresses[pick(16)] + num(pick(3) != 0) : std::string(kGs[pick(21)]);
                 if (pick(3)) line += ' ';
             }
         }
@@ -360,9 +383,10 @@ std::string generatedProgram(unsigned seed, std::size_t bytes) {
 // The effects of many lines at once, against each line cut as fgets with a
 // 256-byte buffer cuts it and scanned on its own from an exact copy (no
 // padding, so by the word scanner's checked paths).
-std::vector<std::pair<std::int64_t, std::uint32_t>> effectsLineByLine(const std::string& text,
-                                                                      const Resolutions& res) {
-    std::vector<std::pair<std::int64_t, std::uint32_t>> all;
+using Effects = std::vector<std::tuple<std::int64_t, std::uint32_t, std::uint32_t>>;
+
+Effects effectsLineByLine(const std::string& text, const Resolutions& res) {
+    Effects all;
     std::vector<NcWordEffect> e(kMaxLineEffects);
     for (std::size_t at = 0; at < text.size();) {
         std::size_t newline = text.find('\n', at);
@@ -373,11 +397,12 @@ std::vector<std::pair<std::int64_t, std::uint32_t>> effectsLineByLine(const std:
         std::size_t count = 0;
         int st = scanBlockEffects(line.data(), line.size(), res, e.data(), count);
         if (st != 0) {
-            all.emplace_back(st, kEffectLineError);
+            all.emplace_back(st, kEffectLineError, 0);
             break;
         }
-        for (std::size_t k = 0; k < count; ++k) all.emplace_back(e[k].value, e[k].slot);
-        all.emplace_back(std::int64_t(length), kEffectLineEnd);
+        for (std::size_t k = 0; k < count; ++k)
+            all.emplace_back(e[k].value, e[k].slot, e[k].scaled);
+        all.emplace_back(std::int64_t(length), kEffectLineEnd, 0);
         at += length;
     }
     return all;
@@ -409,7 +434,14 @@ TEST(NcLineScan, ManyLinesAtOnceScanAsEachLineAlone) {
                                  "-",
                                  ".",
                                  "B1.2.3",
-                                 "C99999999999999999999"};
+                                 "C99999999999999999999",
+                                 "R-2.5",
+                                 "Q1",
+                                 "L3.",
+                                 "G81",
+                                 "G4",
+                                 "G2.0",
+                                 "P1000"};
     for (int round = 0; round < 300; ++round) {
         std::string text;
         for (int l = int(rng() % 40); l >= 0; --l) {
@@ -418,7 +450,7 @@ TEST(NcLineScan, ManyLinesAtOnceScanAsEachLineAlone) {
                 line = std::string(250 + rng() % 11, 'X');
             } else {
                 for (int w = int(rng() % 10); w >= 0; --w) {
-                    const char* word = words[rng() % (round % 2 ? 22 : 14)];
+                    const char* word = words[rng() % (round % 2 ? 29 : 14)];
                     line += word;
                     if (rng() % 3 == 0)
                         line +=
@@ -434,8 +466,9 @@ TEST(NcLineScan, ManyLinesAtOnceScanAsEachLineAlone) {
             padded.resize(text.size() + scan::kPadding, '7');
             std::vector<NcWordEffect> e(text.size() + text.size() / 255 + 2);
             std::size_t n = scanLinesToEffects(padded.data(), text.size(), res, e.data());
-            std::vector<std::pair<std::int64_t, std::uint32_t>> got;
-            for (std::size_t k = 0; k < n; ++k) got.emplace_back(e[k].value, e[k].slot);
+            Effects got;
+            for (std::size_t k = 0; k < n; ++k)
+                got.emplace_back(e[k].value, e[k].slot, e[k].scaled);
             ASSERT_EQ(got, effectsLineByLine(text, res));
         }
     }
@@ -479,6 +512,9 @@ TEST(NcReadPlans, TheFirstBadLineEndsBothReadsAlike) {
         {body.size() / 3, "X1.2.\nX1.\n", 0},
         {body.size() / 2, std::string(250, ' ') + "X12345\nX1.\n", 255},
         {body.size() - 1, "X1 (open", 0},
+        // An arc whose radius cannot reach its end point fails where it is
+        // applied, not where it is scanned: after the line before it.
+        {body.size() / 4, "G90 G17 G0 X0 Y0\nG02 X10. R1.\nX1.\n", 17},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.at);

@@ -57,7 +57,7 @@ TEST_F(TypedList, GettersStopAtTheCount) {
     ASSERT_NE(dqGetRealListElem(realList(), 26), nullptr);
     EXPECT_EQ(*dqGetRealListElem(realList(), 26), 50.0);
     EXPECT_EQ(dqGetRealListElem(realList(), 27), nullptr);
-    EXPECT_EQ(dqGetIntListElem(intList(), 7), nullptr);
+    EXPECT_EQ(dqGetIntListElem(intList(), dqCIntSettingCount), nullptr);
     EXPECT_EQ(dqGetColorListElem(colorList(), 11), nullptr);
     // A tag of another kind is not read as a list.
     EXPECT_EQ(dqGetIntListElem(realList(), 0), nullptr);
@@ -66,7 +66,7 @@ TEST_F(TypedList, GettersStopAtTheCount) {
 
 TEST_F(TypedList, SettingInsideKeepsTheCountAndBeyondGrowsIt) {
     dqSetIntListElem(intList(), 2, 25);
-    EXPECT_EQ(word(intList(), 0), 7u);
+    EXPECT_EQ(word(intList(), 0), unsigned(dqCIntSettingCount));
     EXPECT_EQ(*dqGetIntListElem(intList(), 2), 25u);
 
     dqSetIntListElem(intList(), 9, 99);

@@ -152,6 +152,38 @@ TEST(Check, AWholeTurnIsSweptAllTheWayRound) {
     }
 }
 
+TEST(Check, CannedCycleHoleSweepsTheHolderDownTheHole) {
+    // A G81 hole 30 deep at the origin: at the bottom the holder (radius 5
+    // from 18 above the tip, 15 from 38 up) reaches X 10 at Z -2, into a
+    // clamp standing beside the hole; moved away, the clamp is missed. The
+    // rapid over the hole and down to R stay clear of it either way.
+    const char* program = "G90 G17 G00 X0 Y0 Z50.\n"
+                          "G98 G81 X0 Y0 Z-30. R2. F200\n"
+                          "G80\n";
+    const struct {
+        Box clamp;
+        int status;
+    } cases[] = {
+        {{8, 20, -5, 5, -20, 0}, 1},
+        {{40, 52, -5, 5, -20, 0}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.clamp.x0);
+        TempDir dir;
+        writeFile(dir / "clamp.stl", boxesStl({c.clamp}));
+        writeFile(dir / "program.nc", program);
+        const CliRun run =
+            runCli(dir, {"check", (dir / "program.nc").string(), (dir / "clamp.stl").string()});
+        EXPECT_EQ(run.status, c.status) << run.out << run.err;
+        if (c.status) {
+            EXPECT_NE(run.out.find("holder"), std::string::npos) << run.out;
+            EXPECT_EQ(run.out.find("rapid-cut"), std::string::npos) << run.out;
+        } else {
+            EXPECT_NE(run.out.find("no interference"), std::string::npos) << run.out;
+        }
+    }
+}
+
 TEST(Check, SwitchedOffChecksFindNothing) {
     TempDir dir;
     const CliRun run =

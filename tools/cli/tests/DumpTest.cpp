@@ -25,8 +25,11 @@ std::string readFile(const fs::path& p) {
 const fs::path kGolden = fs::path(ORVANE_TEST_DIR) / "golden";
 
 // The dump of a program loaded into a fresh default session, or "error\n".
-std::string dumpOf(const fs::path& program) {
+// options: the orvane-cli dump options the case names (--keep-units).
+std::string dumpOf(const fs::path& program, const std::string& options) {
     dqCreateSession();
+    if (options.find("--keep-units") != std::string::npos)
+        dqSetIntListElem(dqGetParamTag(dqCParamIntSettings), dqCIntSettingNcUnits, 1);
     std::string path = program.string();
     double progress = 0;
     unsigned tag = dqCreateCLFromNCFile(path.data(), &progress);
@@ -41,7 +44,10 @@ TEST(Dump, GoldenCases) {
         if (!entry.is_directory()) continue;
         SCOPED_TRACE(entry.path().filename().string() + ": " + readFile(entry.path() / "README"));
         ASSERT_TRUE(fs::exists(entry.path() / "program.nc"));
-        EXPECT_EQ(dumpOf(entry.path() / "program.nc"), readFile(entry.path() / "expected"));
+        // A case may name options of the dump command in a file of that name.
+        const fs::path options = entry.path() / "options";
+        EXPECT_EQ(dumpOf(entry.path() / "program.nc", fs::exists(options) ? readFile(options) : ""),
+                  readFile(entry.path() / "expected"));
         ++cases;
     }
     EXPECT_GE(cases, 10);
@@ -75,6 +81,16 @@ TEST(Dump, ProgramPrintsTheDumpAndExitsZero) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, readFile(c / "expected"));
     EXPECT_EQ(r.err, "");
+}
+
+TEST(Dump, KeepUnitsOptionReadsInchProgramsAsWritten) {
+    fs::path c = kGolden / "inch-kept";
+    CliRun r = runCli("dump --keep-units '" + (c / "program.nc").string() + "'");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, readFile(c / "expected"));
+    // Without it the same program is read in millimetres.
+    EXPECT_EQ(runCli("dump '" + (c / "program.nc").string() + "'").out,
+              readFile(kGolden / "inch-converted" / "expected"));
 }
 
 TEST(Dump, FailuresExitNonZeroWithOneLine) {
