@@ -146,7 +146,8 @@ private slots:
     }
 
     void doStopsALongCheckAtOnceAndLeavesTheSceneAsItWas() {
-        // The sample's moves twenty times over.
+        // The sample's moves four hundred times over: long enough to stop
+        // well before its end even where nothing is near the tool.
         QFile in(sample("mill-5axis.nc"));
         QVERIFY(in.open(QIODevice::ReadOnly));
         const QByteArray body = in.readAll();
@@ -154,7 +155,7 @@ private slots:
         {
             QFile out(nc);
             QVERIFY(out.open(QIODevice::WriteOnly));
-            for (int i = 0; i < 20; ++i) out.write(body);
+            for (int i = 0; i < 400; ++i) out.write(body);
         }
         frame().document().importFiles({nc});
         QVERIFY(waitForJobs());
