@@ -8,9 +8,12 @@
 
 #include <QList>
 #include <QMainWindow>
+#include <QPoint>
 #include <QStringList>
 #include <QTimer>
 #include <memory>
+#include <optional>
+#include <utility>
 
 class COrvaneDoc;
 class JobQueue;
@@ -19,11 +22,11 @@ class CommandActions;
 class Prompter;
 class QDockWidget;
 class QLabel;
-class QListWidget;
 class QProgressBar;
 class QSplitter;
 class Ribbon;
-class FileViewPane;
+class CFileView;
+class COutputWnd;
 
 class CMainFrame : public QMainWindow {
     Q_OBJECT
@@ -74,12 +77,21 @@ public:
     // [SECTION] Status, panes, style
     void setStatusText(const QString& text);
     QString statusText() const;
-    // A line in the output pane.
+    // A line in the output pane's list "エラー".
     void appendOutput(const QString& line);
+    // The lines of the output pane's three lists, one after the other.
     QStringList outputLines() const;
+    COutputWnd& outputWindow() { return *m_outputDock; }
+    CFileView& fileView() { return *m_fileDock; }
     void togglePane(int commandId);
     int visualStyle() const { return m_style; }
+    // Switches the whole program to style 210..218 at once and stores it.
     void setVisualStyle(int style);
+    // Where the list dialog and the question dialog last stood, relative to
+    // the main window; none until they were placed or read from the
+    // settings.
+    std::optional<std::pair<QPoint, QPoint>> dialogPositions() const { return m_dialogPositions; }
+    void setDialogPositions(QPoint listDialog, QPoint questionDialog);
     // Shows the progress of the running file job, 0..100; -1 hides it.
     void showProgress(int percent);
 
@@ -104,6 +116,7 @@ public:
     double* progress() { return &m_progress; }
     QStringList recentFiles() const { return m_recentFiles; }
     void addRecentFile(const QString& name);
+    void setRecentFiles(const QStringList& files);
     void updateTitle();
 
     // [SECTION] Trace
@@ -144,9 +157,9 @@ private:
     QLabel* m_messagePane = nullptr; // pane 120
     QLabel* m_secondPane = nullptr;  // pane 121
     QProgressBar* m_progressBar = nullptr;
-    QDockWidget* m_fileDock = nullptr;
-    QDockWidget* m_outputDock = nullptr;
-    QListWidget* m_outputList = nullptr;
+    CFileView* m_fileDock = nullptr;
+    COutputWnd* m_outputDock = nullptr;
+    std::optional<std::pair<QPoint, QPoint>> m_dialogPositions;
     QTimer m_traceTimer; // timer 1
     QTimer m_uiTimer;    // the idle pass that keeps the command UI current
     QTimer m_jobTimer;   // timer 50: watches the running job

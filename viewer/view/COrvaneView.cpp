@@ -3,6 +3,7 @@
 #include "../commands/CommandIds.h"
 #include "../commands/CommandState.h"
 #include "../frame/CMainFrame.h"
+#include "../panes/COutputWnd.h"
 #include "../resources/StringTable.h"
 #include "Cursors.h"
 #include "StandardViews.h"
@@ -327,7 +328,8 @@ void COrvaneView::mousePressEvent(QMouseEvent* event) {
 void COrvaneView::pointPickStatus(const double* point) {
     m_frame.setStatusText(
         QString::asprintf("About X=%.4f Y=%.4f Z=%.4f", point[0], point[1], point[2]));
-    m_frame.appendOutput(QString::asprintf("%.4f %.4f %.4f", point[0], point[1], point[2]));
+    m_frame.outputWindow().append(
+        COutputWnd::Positions, QString::asprintf("%.4f %.4f %.4f", point[0], point[1], point[2]));
 }
 
 void COrvaneView::leftUp(Qt::KeyboardModifiers mods) {
