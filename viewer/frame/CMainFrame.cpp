@@ -9,6 +9,7 @@
 #include "../jobs/JobQueue.h"
 #include "../panes/CFileView.h"
 #include "../panes/COutputWnd.h"
+#include "../panes/CProgramView.h"
 #include "../resources/StringTable.h"
 #include "../ribbon/MenuBuilder.h"
 #include "../ribbon/Ribbon.h"
@@ -101,6 +102,7 @@ CMainFrame::CMainFrame(const QString& workingFile, Prompter& prompter)
     connect(&m_traceTimer, &QTimer::timeout, this, &CMainFrame::onTraceTimer);
     connect(&m_uiTimer, &QTimer::timeout, this, [this] {
         if (m_closing) return;
+        m_programDock->refresh();
         const CommandState state = commandState();
         if (std::memcmp(&state, &m_lastState, sizeof state) != 0) updateCommandUi();
     });
@@ -154,6 +156,10 @@ void CMainFrame::createPanes() {
     m_outputDock->setMinimumHeight(100);
     addDockWidget(Qt::BottomDockWidgetArea, m_outputDock);
     resizeDocks({m_outputDock}, {120}, Qt::Vertical);
+
+    m_programDock = new CProgramView(*this);
+    m_programDock->setMinimumWidth(260);
+    addDockWidget(Qt::RightDockWidgetArea, m_programDock);
 }
 
 void CMainFrame::createViews() {

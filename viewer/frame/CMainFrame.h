@@ -27,6 +27,7 @@ class QSplitter;
 class Ribbon;
 class CFileView;
 class COutputWnd;
+class CProgramView;
 
 class CMainFrame : public QMainWindow {
     Q_OBJECT
@@ -83,6 +84,7 @@ public:
     QStringList outputLines() const;
     COutputWnd& outputWindow() { return *m_outputDock; }
     CFileView& fileView() { return *m_fileDock; }
+    CProgramView& programView() { return *m_programDock; }
     void togglePane(int commandId);
     int visualStyle() const { return m_style; }
     // Switches the whole program to style 210..218 at once and stores it.
@@ -159,6 +161,7 @@ private:
     QProgressBar* m_progressBar = nullptr;
     CFileView* m_fileDock = nullptr;
     COutputWnd* m_outputDock = nullptr;
+    CProgramView* m_programDock = nullptr;
     std::optional<std::pair<QPoint, QPoint>> m_dialogPositions;
     QTimer m_traceTimer; // timer 1
     QTimer m_uiTimer;    // the idle pass that keeps the command UI current

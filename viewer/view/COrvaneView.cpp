@@ -4,6 +4,7 @@
 #include "../commands/CommandState.h"
 #include "../frame/CMainFrame.h"
 #include "../panes/COutputWnd.h"
+#include "../panes/CProgramView.h"
 #include "../resources/StringTable.h"
 #include "Cursors.h"
 #include "StandardViews.h"
@@ -50,6 +51,8 @@ namespace {
 // Display lists live in the share group of all views; the first frame of
 // the process builds every one of them, later views find them made.
 bool g_listsBuilt = false;
+// How near a click must come to a path for the path's move to count.
+constexpr double kPathPickPixels = 6.0;
 
 QString toolPositionText(const double* p) {
     return QString::asprintf("X=%.4f Y=%.4f Z=%.4f A=%.4f B=%.4f C=%.4f", p[0], p[1], p[2], p[3],
@@ -82,6 +85,12 @@ QPoint COrvaneView::devicePoint(const QPointF& logical) const {
 
 int COrvaneView::deviceWidth() const { return int(width() * devicePixelRatioF()); }
 int COrvaneView::deviceHeight() const { return int(height() * devicePixelRatioF()); }
+
+double COrvaneView::pixelSize() const {
+    // The projection gives the view size to width + height device pixels.
+    const int sum = deviceWidth() + deviceHeight();
+    return sum > 0 ? 2.0 * m_viewSize / sum : 0.0;
+}
 
 double* COrvaneView::orientation() {
     return m_frame.activeView() == this ? m_frame.savedOrientation() : m_ownOrientation;
@@ -354,7 +363,9 @@ void COrvaneView::leftUp(Qt::KeyboardModifiers mods) {
         if (m_polyline.size() < 128) m_polyline.push_back(m_current);
         m_overlay->setPolyline(m_polyline);
     } else if (feGetStatusType() == status::Idle) {
-        pick(0);
+        // A path picked shows its line in the program pane: the move within
+        // a few pixels of the picked point.
+        if (pick(0)) m_frame.programView().selectAt(point, kPathPickPixels * pixelSize());
         m_frame.updateAllViews();
     } else if (feGetStatusType() == status::ToolPlacement) {
         if (pick(2)) {
@@ -476,6 +487,13 @@ void COrvaneView::showTraceStatus() {
     feGetCLTrace(position, &steps);
     feSetToolPos(position);
     m_frame.setStatusText(toolPositionText(position) + QString::asprintf("  Step=%d", steps));
+    m_frame.programView().followTrace();
+}
+
+void COrvaneView::traceJumped() {
+    showTraceStatus();
+    feSetViewCommandType(feCmdViewChecks);
+    m_frame.updateAllViews();
 }
 
 void COrvaneView::traceStep() {

@@ -41,6 +41,9 @@ public:
     void traceCommand(int commandId);
     // One trace step forward, as timer 1 does while the trace runs.
     void traceStep();
+    // After the trace was moved by other means than a step: the tool, the
+    // status text and the checks follow as after a step.
+    void traceJumped();
     // Renders the scene as it is shown, into an image of size pixels.
     QImage renderImage(QSize size);
     // Prints the scene on the printer's page, in the window's proportions.
@@ -64,6 +67,8 @@ private:
     QPoint devicePoint(const QPointF& logical) const;
     int deviceWidth() const;
     int deviceHeight() const;
+    // Program units per device pixel.
+    double pixelSize() const;
     double* orientation();
     void loadOrientation();
     void storeOrientation();
