@@ -4,9 +4,13 @@
 // walking it and kept while the path lives: a path's buffer never changes
 // after it is read, and the store never frees a block, so the buffer's
 // address names one buffer for the whole process.
+#include "Camera.h"
 #include "RefreshList.h"
 #include "SelectRecord.h"
+#include "ViewMatrices.h"
 #include "fendal.h"
+
+#include <climits>
 
 #include <algorithm>
 #include <cmath>
@@ -54,27 +58,20 @@ unsigned totalLength(unsigned tag) {
     return total;
 }
 
+// Squared distance on the screen from p to the segment a-b (window x, y).
 double squaredDistanceToSegment(const double* p, const double* a, const double* b) {
-    double ab[3], ap[3];
-    double abab = 0, apab = 0;
-    for (int i = 0; i < 3; ++i) {
-        ab[i] = b[i] - a[i];
-        ap[i] = p[i] - a[i];
-        abab += ab[i] * ab[i];
-        apab += ap[i] * ab[i];
-    }
-    const double t = abab > 0 ? std::clamp(apab / abab, 0.0, 1.0) : 0.0;
-    double d = 0;
-    for (int i = 0; i < 3; ++i) {
-        const double e = ap[i] - t * ab[i];
-        d += e * e;
-    }
-    return d;
+    const double abx = b[0] - a[0], aby = b[1] - a[1];
+    const double apx = p[0] - a[0], apy = p[1] - a[1];
+    const double abab = abx * abx + aby * aby;
+    const double t = abab > 0 ? std::clamp((apx * abx + apy * aby) / abab, 0.0, 1.0) : 0.0;
+    const double ex = apx - t * abx, ey = apy - t * aby;
+    return ex * ex + ey * ey;
 }
 
 struct Nearest {
-    const double* point;
-    double best; // squared distance
+    const FE::ViewMatrices* view;
+    double click[2];
+    double best; // squared distance in pixels
     unsigned move = 0;
 };
 
@@ -122,29 +119,46 @@ FE_API unsigned int feGetCLFilePath(unsigned int pathTag, char* buffer, unsigned
     return unsigned(length);
 }
 
-FE_API unsigned int feFindCLMove(const double* point, double tolerance, unsigned int* pathTag) {
-    if (!point || !(tolerance >= 0)) return 0;
+FE_API unsigned int feFindCLMove(int x, int y, int width, int negHeight, double* windowCentre,
+                                 double viewSize, double pixels, unsigned int* pathTag) {
+    if (width <= 0 || negHeight >= 0 || negHeight == INT_MIN || !windowCentre || !(pixels >= 0))
+        return 0;
+    const int height = -negHeight;
+    // The frame's own matrices, as the scene list is drawn.
+    FE::loadFrameProjection(width, height, windowCentre, viewSize);
+    FE::ViewMatrices view;
+    {
+        FE::PushedModelView pushed;
+        const FE::Camera& cam = FE::camera();
+        glTranslated(-cam.centre[0], -cam.centre[1], -cam.centre[2]);
+        view = FE::ViewMatrices::current();
+    }
+    view.viewport[0] = view.viewport[1] = 0;
+    view.viewport[2] = width;
+    view.viewport[3] = height;
+
     unsigned foundMove = 0, foundPath = 0;
-    double best = tolerance * tolerance;
+    double best = pixels * pixels;
     const unsigned highest = dqGetHighestTag();
     for (unsigned tag = 1; tag < highest; ++tag) {
         if (dqGetClass(tag) != dqCClassClPath || !dqGetData(tag)) continue;
         const unsigned type = FE::storedSelectType(tag);
         if (type == 0 || type == 1) continue; // hidden
-        Nearest nearest{point, best};
+        Nearest nearest{&view, {double(x), double(height) - y}, best};
         dqWalkCLMoves(
             tag,
             [](const gqCCLMove* move, void* user) {
                 auto& n = *static_cast<Nearest*>(user);
-                const double* from = move->start;
+                double from[3], to[3];
+                if (!n.view->project(move->start, from)) return 0;
                 for (unsigned i = 0; i < move->count; ++i) {
-                    const double* to = move->steps + 6 * i;
-                    const double d = squaredDistanceToSegment(n.point, from, to);
+                    if (!n.view->project(move->steps + 6 * i, to)) return 0;
+                    const double d = squaredDistanceToSegment(n.click, from, to);
                     if (d < n.best) {
                         n.best = d;
                         n.move = move->index;
                     }
-                    from = to;
+                    std::copy_n(to, 3, from);
                 }
                 return 0;
             },

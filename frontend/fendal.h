@@ -337,12 +337,16 @@ FE_API unsigned int feGetCLMoveCount(unsigned int pathTag);
 // size > 0; buffer may be null when size is 0). Returns the full length,
 // 0 for a tag that is no CL path or has no file path.
 FE_API unsigned int feGetCLFilePath(unsigned int pathTag, char* buffer, unsigned int size);
-// The move record nearest to point (X, Y, Z in the work origin's frame, as
-// fePickFigure gives it) over every shown CL path, measured to the drawn
-// line of each move; only moves within tolerance (program units) count.
-// Returns the move record and writes its path to pathTag (may be null);
-// 0, touching nothing, when none is that near or point is null.
-FE_API unsigned int feFindCLMove(const double* point, double tolerance, unsigned int* pathTag);
+// The move record drawn nearest to a click at (x, y) (client pixels) in a
+// window of width x -negHeight pixels with the given extent, through the
+// current orientation, as fePickFigure sees it; the caller's context is
+// current. Every shown CL path counts, each move as the pieces it is drawn
+// in at its program positions, measured on the screen; only moves within
+// pixels of the click count. Returns the move record and writes its path
+// to pathTag (may be null); 0, touching nothing, when none is that near.
+// Leaves the frame's projection loaded, as picking does.
+FE_API unsigned int feFindCLMove(int x, int y, int width, int negHeight, double* windowCentre,
+                                 double viewSize, double pixels, unsigned int* pathTag);
 
 // The current tool position (6 doubles) from the machine axes.
 FE_API void feGetToolPos(double* position);

@@ -4,6 +4,7 @@
 #include <random>
 
 #include "FendalTestSupport.h"
+#include "ViewTestSupport.h"
 
 namespace {
 
@@ -93,31 +94,47 @@ TEST_F(TraceMoves, APathKnowsItsProgram) {
     EXPECT_EQ(feGetCLMoveCount(dqGetParamTag(22)), 0u);
 }
 
-TEST_F(TraceMoves, APointNearAMoveFindsIt) {
+// One world unit a pixel about the origin, seen from the top.
+class TraceMovesOnScreen : public fendal_testing::ViewTest {
+protected:
+    TraceMovesOnScreen() : ViewTest(200, 200) {}
+    void SetUp() override {
+        ViewTest::SetUp();
+        std::string file = copyFixture("square.nc", "square.nc");
+        ASSERT_EQ(feAddLoadFile(file.data(), nullptr), 0);
+        path_ = fendal_testing::tagsOfClass(dqCClassClPath).back();
+    }
+    // The move under the client pixel of world point (x, y).
+    unsigned at(double x, double y, double pixels, unsigned* tag = nullptr) {
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        return feFindCLMove(int(100 + x), int(100 - y), 200, -200, centre, size, pixels, tag);
+    }
+    unsigned path_ = 0;
+};
+
+TEST_F(TraceMovesOnScreen, AClickNearAMoveFindsIt) {
     struct Case {
-        Pose point;
-        double tolerance;
+        double x, y, pixels;
         unsigned move;
     } cases[] = {
-        {{10, 5, -1}, 0.1, 4},   // on the move from (10, 0) to (10, 10)
-        {{5, 10.3, -1}, 0.5, 5}, // beside the move back along Y = 10
-        {{5, 10.3, -1}, 0.1, 0}, // too far for the tolerance
-        {{10, 10, -1}, 0.1, 4},  // a corner belongs to the move that ends there
-        {{0, 0, 2}, 0.1, 2},     // the plunge; the rapid back up runs there too
-        {{50, 50, 50}, 1.0, 0},
+        {10, 5, 1, 4},   // on the move from (10, 0) to (10, 10)
+        {5, 11, 2, 5},   // a pixel beside the move back along Y = 10
+        {5, 11, 0.5, 0}, // too far for the distance allowed
+        {10, 10, 1, 4},  // a corner belongs to the move that ends there
+        {50, 50, 5, 0},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.point[0] << " " << c.point[1] << " " << c.point[2]);
+        SCOPED_TRACE(testing::Message() << c.x << " " << c.y << " within " << c.pixels);
         unsigned tag = 12345;
-        EXPECT_EQ(feFindCLMove(c.point.data(), c.tolerance, &tag), c.move);
+        EXPECT_EQ(at(c.x, c.y, c.pixels, &tag), c.move);
         EXPECT_EQ(tag, c.move ? path_ : 12345u);
     }
-    EXPECT_EQ(feFindCLMove(nullptr, 1.0, nullptr), 0u);
+    EXPECT_EQ(feFindCLMove(100, 100, 0, -200, centre, size, 5, nullptr), 0u) << "no window";
     // A hidden path is not found.
     const unsigned hidden[2] = {0, 0};
     dqAllocChild(path_, 0, 0, dqCClassSelect, hidden);
-    const double on[3] = {10, 5, -1};
-    EXPECT_EQ(feFindCLMove(on, 0.1, nullptr), 0u);
+    EXPECT_EQ(at(10, 5, 1), 0u);
 }
 
 } // namespace

@@ -23,15 +23,25 @@ namespace {
 // Double-clicks on the list arrive here so that Shift can be told apart.
 class DoubleClickFilter : public QObject {
 public:
-    DoubleClickFilter(QObject* parent, std::function<void(bool shift)> onDoubleClick)
-        : QObject(parent), m_onDoubleClick(std::move(onDoubleClick)) {}
+    DoubleClickFilter(QTableWidget* list, std::function<void(bool shift)> onDoubleClick)
+        : QObject(list), m_list(list), m_onDoubleClick(std::move(onDoubleClick)) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::MouseButtonDblClick) {
             auto* mouse = static_cast<QMouseEvent*>(event);
             if (mouse->button() == Qt::LeftButton) {
-                m_onDoubleClick(mouse->modifiers() & Qt::ShiftModifier);
+                const bool shift = mouse->modifiers() & Qt::ShiftModifier;
+                // The row under the cursor is part of what is loaded, even
+                // when the first click did not select it.
+                const QModelIndex row = m_list->indexAt(mouse->position().toPoint());
+                if (!row.isValid()) return true;
+                if (!m_list->selectionModel()->isSelected(row))
+                    m_list->selectionModel()->select(row,
+                                                     (shift ? QItemSelectionModel::Select
+                                                            : QItemSelectionModel::ClearAndSelect) |
+                                                         QItemSelectionModel::Rows);
+                m_onDoubleClick(shift);
                 return true;
             }
         }
@@ -39,6 +49,7 @@ protected:
     }
 
 private:
+    QTableWidget* m_list;
     std::function<void(bool)> m_onDoubleClick;
 };
 
@@ -86,6 +97,9 @@ CFileView::CFileView(CMainFrame& frame, const QString& startFolder)
     frameControl(m_tree);
     connect(m_tree->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) {
+                // Only the user's choice counts: the model moves the current
+                // index by itself when a folder beside it comes or goes.
+                if (!m_tree->hasFocus()) return;
                 const QString path = m_model->filePath(current);
                 if (path.isEmpty() || path == m_folder) return;
                 m_folder = path;
@@ -108,7 +122,7 @@ CFileView::CFileView(CMainFrame& frame, const QString& startFolder)
     m_list->setAccessibleName(orvaneString(str::FileNameColumn));
     frameControl(m_list);
     m_list->viewport()->installEventFilter(new DoubleClickFilter(
-        this, [this](bool shift) { runCommand(shift ? AddSelected : LoadSelected); }));
+        m_list, [this](bool shift) { runCommand(shift ? AddSelected : LoadSelected); }));
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_list, &QWidget::customContextMenuRequested, this, &CFileView::showListMenu);
     split->addWidget(m_tree);
@@ -140,14 +154,14 @@ void CFileView::fillList() {
         QDir(m_folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
     for (const QFileInfo& entry : entries) {
         const QByteArray name = QFile::encodeName(entry.fileName());
-        const dqCFileFormatTypeEnum type = feGetFileType(name.constData());
-        if (type == dqCFileUnknown) continue;
-        const char* shortName = feGetFileTypeString(type);
+        // A type without a short name (PDB) can be neither loaded nor
+        // converted: it is not offered.
+        const char* shortName = feGetFileTypeString(feGetFileType(name.constData()));
+        if (!shortName) continue;
         const int row = m_list->rowCount();
         m_list->insertRow(row);
         m_list->setItem(row, 0, new QTableWidgetItem(entry.fileName()));
-        m_list->setItem(
-            row, 1, new QTableWidgetItem(shortName ? QString::fromLatin1(shortName) : QString()));
+        m_list->setItem(row, 1, new QTableWidgetItem(QString::fromLatin1(shortName)));
     }
 }
 

@@ -90,10 +90,10 @@ void CProgramView::refresh() {
     // Without a trace: the newest path loaded since the last pass; a path
     // that is gone (undone, a new scene) leaves the pane empty.
     const unsigned highest = unsigned(feGetHighestTag());
+    if (highest < m_highestSeen) m_highestSeen = 0; // a new session: look at every tag
     unsigned newest = 0;
     for (unsigned tag = std::max(1u, m_highestSeen); tag < highest; ++tag)
         if (feGetCLFilePath(tag, nullptr, 0) > 0) newest = tag;
-    if (highest < m_highestSeen) newest = 0; // a new session
     m_highestSeen = highest;
     if (newest != 0)
         showPath(newest);
@@ -106,9 +106,11 @@ void CProgramView::refresh() {
     }
 }
 
-bool CProgramView::selectAt(const double* point, double tolerance) {
+bool CProgramView::selectAt(int x, int y, int width, int height, double* windowCentre,
+                            double viewSize, double pixels) {
     unsigned pathTag = 0;
-    const unsigned move = feFindCLMove(point, tolerance, &pathTag);
+    const unsigned move =
+        feFindCLMove(x, y, width, -height, windowCentre, viewSize, pixels, &pathTag);
     if (move == 0) return false;
     showPath(pathTag);
     highlight(int(lineOfMove(move)));
@@ -127,7 +129,18 @@ void CProgramView::clickLine(int line) {
     } else if (feGetCLTrace(nullptr, nullptr) != m_path) {
         return;
     }
-    if (feSetCLTraceMove(lastRecordUpToLine(*m_lines, unsigned(line))) != 0) return;
-    if (COrvaneView* view = m_frame.activeView()) view->traceJumped();
+    const unsigned record = lastRecordUpToLine(*m_lines, unsigned(line));
+    // Where the block's move begins: the end of the record before it.
+    double from[6] = {0, 0, 0, 0, 0, 0}, to[6];
+    const bool hasMove = record > 0 && feSetCLTraceMove(record - 1) == 0;
+    if (hasMove) feGetCLTrace(from, nullptr);
+    if (feSetCLTraceMove(record) != 0) return;
+    feGetCLTrace(to, nullptr);
+    if (COrvaneView* view = m_frame.activeView()) {
+        view->traceJumped();
+        // The question behind a click on a block is mostly "does this move
+        // collide?": the tool stops where it first does.
+        if (hasMove) view->stopAtCollision(from, to);
+    }
     followTrace();
 }

@@ -29,9 +29,11 @@ public:
     void followTrace();
     // The idle pass: the traced path, or a path loaded since, is shown.
     void refresh();
-    // A point picked on the view: the move of a path nearest to it (within
-    // tolerance, in program units) is shown with its line.
-    bool selectAt(const double* point, double tolerance);
+    // A click on a view at device pixel (x, y) of a width x height window
+    // with the given extent (the view's context current): the move of a
+    // path drawn within pixels of it is shown with its line.
+    bool selectAt(int x, int y, int width, int height, double* windowCentre, double viewSize,
+                  double pixels);
     // What a click on line does.
     void clickLine(int line);
     int highlightedLine() const;

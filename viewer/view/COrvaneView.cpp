@@ -53,6 +53,8 @@ namespace {
 bool g_listsBuilt = false;
 // How near a click must come to a path for the path's move to count.
 constexpr double kPathPickPixels = 6.0;
+// Tool positions along a move at which a jump to it looks for a collision.
+constexpr int kCollisionSamples = 32;
 
 QString toolPositionText(const double* p) {
     return QString::asprintf("X=%.4f Y=%.4f Z=%.4f A=%.4f B=%.4f C=%.4f", p[0], p[1], p[2], p[3],
@@ -85,12 +87,6 @@ QPoint COrvaneView::devicePoint(const QPointF& logical) const {
 
 int COrvaneView::deviceWidth() const { return int(width() * devicePixelRatioF()); }
 int COrvaneView::deviceHeight() const { return int(height() * devicePixelRatioF()); }
-
-double COrvaneView::pixelSize() const {
-    // The projection gives the view size to width + height device pixels.
-    const int sum = deviceWidth() + deviceHeight();
-    return sum > 0 ? 2.0 * m_viewSize / sum : 0.0;
-}
 
 double* COrvaneView::orientation() {
     return m_frame.activeView() == this ? m_frame.savedOrientation() : m_ownOrientation;
@@ -175,7 +171,7 @@ void COrvaneView::firstPaintOrientation() {
     applyStandardView(before == 0 ? cmd::ViewRight : before == 1 ? cmd::ViewFront : cmd::ViewTop);
 }
 
-void COrvaneView::runChecks() {
+void COrvaneView::runChecks(bool* alarms) {
     struct Check {
         bool (*pixels)(unsigned int*);
         void (*prepare)(const double*, const double*);
@@ -217,6 +213,7 @@ void COrvaneView::runChecks() {
     glViewport(0, 0, deviceWidth(), deviceHeight());
     feSetCutterCheckAlamColor(alarm[0] || alarm[1]);
     feSetHolderCheckAlamColor(alarm[2]);
+    if (alarms) std::copy_n(alarm, 3, alarms);
 }
 
 void COrvaneView::rebuildPending() {
@@ -363,9 +360,14 @@ void COrvaneView::leftUp(Qt::KeyboardModifiers mods) {
         if (m_polyline.size() < 128) m_polyline.push_back(m_current);
         m_overlay->setPolyline(m_polyline);
     } else if (feGetStatusType() == status::Idle) {
-        // A path picked shows its line in the program pane: the move within
-        // a few pixels of the picked point.
-        if (pick(0)) m_frame.programView().selectAt(point, kPathPickPixels * pixelSize());
+        // A path picked shows its line in the program pane: the move drawn
+        // within a few pixels of the click.
+        if (pick(0)) {
+            CurrentContext scope{*this};
+            if (scope)
+                m_frame.programView().selectAt(m_current.x(), m_current.y(), w, h, m_windowCentre,
+                                               m_viewSize, kPathPickPixels);
+        }
         m_frame.updateAllViews();
     } else if (feGetStatusType() == status::ToolPlacement) {
         if (pick(2)) {
@@ -494,6 +496,39 @@ void COrvaneView::traceJumped() {
     showTraceStatus();
     feSetViewCommandType(feCmdViewChecks);
     m_frame.updateAllViews();
+}
+
+bool COrvaneView::stopAtCollision(const double* from, const double* to) {
+    // A turn of more than half a revolution between two record ends is no
+    // straight line in the axis values: leave such moves alone.
+    for (int k = 3; k < 6; ++k)
+        if (std::abs(to[k] - from[k]) > 180.0) return false;
+    CurrentContext scope{*this};
+    if (!scope || !m_contextOk) return false;
+    unsigned int side = 0;
+    if (!feGetShankInterferenceCheckPixel(&side) && !feGetHolderInterferenceCheckPixel(&side))
+        return false;
+    double at[6];
+    for (int i = 1; i <= kCollisionSamples; ++i) {
+        for (int k = 0; k < 6; ++k) at[k] = from[k] + (to[k] - from[k]) * i / kCollisionSamples;
+        feSetToolPos(at);
+        // The machine's lists follow the tool before the checks draw it.
+        feRefreshFigure();
+        bool alarms[3] = {false, false, false};
+        runChecks(alarms);
+        if (alarms[1] || alarms[2]) {
+            int steps = 0;
+            feGetCLTrace(nullptr, &steps);
+            m_frame.setStatusText(toolPositionText(at) + QString::asprintf("  Step=%d", steps));
+            feSetViewCommandType(feCmdViewChecks);
+            m_frame.updateAllViews();
+            return true;
+        }
+    }
+    feSetToolPos(const_cast<double*>(to));
+    feSetViewCommandType(feCmdViewChecks);
+    m_frame.updateAllViews();
+    return false;
 }
 
 void COrvaneView::traceStep() {

@@ -44,6 +44,12 @@ public:
     // After the trace was moved by other means than a step: the tool, the
     // status text and the checks follow as after a step.
     void traceJumped();
+    // Looks along the straight move from one tool position to another (6
+    // values each) for the first place where the shank or the holder meets
+    // something, with the checks as they are switched on; puts the tool
+    // there with the alarm showing and returns true. Otherwise the tool is
+    // at to and false is returned.
+    bool stopAtCollision(const double* from, const double* to);
     // Renders the scene as it is shown, into an image of size pixels.
     QImage renderImage(QSize size);
     // Prints the scene on the printer's page, in the window's proportions.
@@ -67,13 +73,12 @@ private:
     QPoint devicePoint(const QPointF& logical) const;
     int deviceWidth() const;
     int deviceHeight() const;
-    // Program units per device pixel.
-    double pixelSize() const;
     double* orientation();
     void loadOrientation();
     void storeOrientation();
     void firstPaintOrientation();
-    void runChecks();
+    // alarms (may be null) receives the cutting, shank and holder results.
+    void runChecks(bool* alarms = nullptr);
     void zoomToRubberBand();
     void leftUp(Qt::KeyboardModifiers modifiers);
     void pointPickStatus(const double* point);
