@@ -276,6 +276,16 @@ private slots:
                  qPrintable(where));
         viewImage();
         QCOMPARE(dqGetSelectType(holder, nullptr), 7u);
+        // Seen from the side, the holder shows red in the jaw.
+        frame().runCommand(cmd::ViewLeft);
+        const QImage side = viewImage();
+        int red = 0;
+        for (int y = 0; y < side.height(); ++y)
+            for (int x = 0; x < side.width(); ++x) {
+                const QColor c = side.pixelColor(x, y);
+                if (c.red() > 2 * c.green() + 20 && c.red() > 2 * c.blue() + 20) ++red;
+            }
+        QVERIFY2(red > 200, qPrintable(QStringLiteral("%1 red pixels").arg(red)));
         QVERIFY(frame().grab().save(shotPath(QStringLiteral("program-pane-collision.png"))));
         // A click on a comment line puts the tool at the end of the block
         // before it; line 1 is before every move.
