@@ -67,6 +67,9 @@ unsigned CProgramView::lineOfMove(unsigned move) const {
 int CProgramView::highlightedLine() const { return m_model->highlight(); }
 
 void CProgramView::highlight(int line) {
+    // Only a new line is scrolled to: the user may look elsewhere while the
+    // trace stands.
+    if (line == m_model->highlight()) return;
     m_model->setHighlight(line);
     if (line > 0) m_list->scrollTo(m_model->index(line - 1), QAbstractItemView::EnsureVisible);
 }
@@ -83,8 +86,9 @@ void CProgramView::refresh() {
     const int st = feGetStatusType();
     // A job writes the scene from its thread.
     if (status::jobRunning(st)) return;
-    if (const unsigned traced = feGetCLTrace(nullptr, nullptr)) {
-        if (traced != m_path) followTrace();
+    // A trace may also be moved by a command plug-in, without a step.
+    if (feGetCLTrace(nullptr, nullptr)) {
+        followTrace();
         return;
     }
     // Without a trace: the newest path loaded since the last pass; a path
