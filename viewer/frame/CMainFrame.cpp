@@ -323,6 +323,7 @@ void CMainFrame::switchPane(int direction) {
     for (COrvaneView* view : m_views) panes << view;
     if (!m_fileDock->isHidden()) panes << m_fileDock->widget();
     if (!m_outputDock->isHidden()) panes << m_outputDock->widget();
+    if (!m_programDock->isHidden()) panes << m_programDock->widget();
     int at = 0;
     for (int i = 0; i < panes.size(); ++i)
         if (panes[i]->hasFocus()) at = i;
