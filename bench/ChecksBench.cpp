@@ -1,9 +1,12 @@
 // One trace step's three checks (pixel query, preparation and run of the
 // cutting, shank and holder checks, default cutter and holder) on a scene
 // holding a 500 000-triangle workpiece, with the tool standing still
-// (from = to) and moving half a millimetre, each by the fast sweep path and
-// by the reference path (every vertex projected and unprojected, every side
-// of every swept triangle emitted). Rendering runs on Mesa's software
+// (from = to) and moving half a millimetre on it, and moving in the air far
+// from it: each with the broad phase (only what can reach the tool drawn
+// and compared) against the plain path that draws every model into the
+// whole window, and the plain path also by the reference sweep (every
+// vertex projected and unprojected, every side of every swept triangle
+// emitted). Rendering runs on Mesa's software
 // renderer in a headless context, whose threads do part of the work, so the
 // figures are wall-clock times. The step should take well under the default
 // trace timer period of 100 ms. The first moving step of a freshly started
@@ -13,6 +16,7 @@
 #include "HeadlessGL.h"
 #include "HeightFieldStl.h"
 #include "korvex.h"
+#include "machining/CheckBroadPhase.h"
 #include "shapes/SweepPath.h"
 
 #include <GL/gl.h>
@@ -63,6 +67,9 @@ Scene& scene() {
 // The tool tip 1 below the surface at (2, 3): the gauge point 43 above it.
 const double kFrom[6] = {2, 3, surface(2, 3) - 1 + 43, 0, 0, 0};
 const double kTo[6] = {2.5, 3, surface(2.5, 3) - 1 + 43, 0, 0, 0};
+// 30 above the surface, nothing within reach of the holder.
+const double kAirFrom[6] = {2, 3, 83, 0, 0, 0};
+const double kAirTo[6] = {2.5, 3, 83, 0, 0, 0};
 
 struct CheckCalls {
     bool (*pixel)(unsigned*);
@@ -87,27 +94,29 @@ unsigned traceStep(const double* from, const double* to) {
     return hits;
 }
 
+// where: 0 standing on the workpiece, 1 moving on it, 2 moving in the air.
+// path: 0 plain path by the reference sweep, 1 plain path, 2 broad phase.
 void BM_Step(benchmark::State& state) {
     Scene& s = scene();
     if (!s.ok) {
         state.SkipWithError("no headless context or workpiece");
         return;
     }
-    const bool moving = state.range(0) != 0, fast = state.range(1) != 0;
-    DQ::setSweepFastPath(fast);
-    const double* to = moving ? kTo : kFrom;
+    const int where = int(state.range(0)), path = int(state.range(1));
+    DQ::setSweepFastPath(path != 0);
+    DQ::setCheckBroadPhase(path == 2);
+    const double* from = where == 2 ? kAirFrom : kFrom;
+    const double* to = where == 0 ? kFrom : where == 1 ? kTo : kAirTo;
     unsigned hits = 0;
-    for (auto _ : state) hits = traceStep(kFrom, to);
+    for (auto _ : state) hits = traceStep(from, to);
     DQ::setSweepFastPath(true);
+    DQ::setCheckBroadPhase(true);
     state.counters["hits"] = hits;
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_Step)
-    ->ArgNames({"moving", "fast"})
-    ->Args({0, 0})
-    ->Args({0, 1})
-    ->Args({1, 0})
-    ->Args({1, 1})
+    ->ArgNames({"where", "path"})
+    ->ArgsProduct({{0, 1, 2}, {0, 1, 2}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(1.0);
@@ -144,16 +153,22 @@ int main(int argc, char** argv) {
     scene();
     benchsupport::RateReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    for (const char* motion : {"moving:0", "moving:1"}) {
-        const std::string fast = std::string("BM_Step/") + motion + "/fast:1";
-        const std::string slow = std::string("BM_Step/") + motion + "/fast:0";
-        auto a = reporter.find(fast), b = reporter.find(slow);
-        if (a == reporter.rates.end() || b == reporter.rates.end()) continue;
-        std::printf("%s: fast %.1f ms, reference %.1f ms per step, fast = %.1f x reference "
-                    "speed (target: under 100 ms)\n",
-                    motion, 1000 / a->second, 1000 / b->second, a->second / b->second);
+    const char* places[3] = {"standing on the workpiece", "moving on the workpiece",
+                             "moving in the air"};
+    const char* targets[3] = {" (target: under 25 ms)", "", " (target: under 2 ms)"};
+    for (int where = 0; where < 3; ++where) {
+        const std::string name = "BM_Step/where:" + std::to_string(where) + "/path:";
+        auto broad = reporter.find(name + "2"), plain = reporter.find(name + "1"),
+             sweep = reporter.find(name + "0");
+        if (broad == reporter.rates.end() || plain == reporter.rates.end() ||
+            sweep == reporter.rates.end())
+            continue;
+        std::printf("%s: broad phase %.2f ms, plain path %.2f ms (%.2f ms by the reference "
+                    "sweep) per step; broad phase = %.1f x the plain path's speed%s\n",
+                    places[where], 1000 / broad->second, 1000 / plain->second, 1000 / sweep->second,
+                    broad->second / plain->second, targets[where]);
     }
-    auto steady = reporter.find("BM_Step/moving:1/fast:1");
+    auto steady = reporter.find("BM_Step/where:1/path:2");
     if (fresh.ok && steady != reporter.rates.end())
         std::printf("first moving step of a fresh process: %.1f ms (the next %.1f ms) = %.2f x the "
                     "steady step's time\n",

@@ -79,16 +79,36 @@ bool checkEnabled(CheckKind kind) {
                                                  : dqCIntSettingHolderCheck) != 0;
 }
 
+namespace {
+
+double nearPlane(const CheckRegion& g) { return -g.z1; }
+double farPlane(const CheckRegion& g) { return -(g.z0 - 0.01 * (g.z1 - g.z0)); }
+
+// A region of no extent (missing cutter or holder) would make glOrtho fail
+// with an error; the identity serves, since its tool part draws nothing.
+bool orthoUsable(const CheckRegion& g) {
+    const double nearZ = nearPlane(g), farZ = farPlane(g);
+    return g.r != 0 && nearZ != farZ && std::isfinite(g.r) && std::isfinite(nearZ) &&
+           std::isfinite(farZ);
+}
+
+} // namespace
+
 void loadCheckProjection(const CheckRegion& g) {
     glLoadIdentity();
-    const double nearZ = -g.z1, farZ = -(g.z0 - 0.01 * (g.z1 - g.z0));
-    // A region of no extent (missing cutter or holder) would make glOrtho
-    // fail with an error; the identity serves, since its tool part draws
-    // nothing.
-    if (g.r == 0 || nearZ == farZ || !std::isfinite(g.r) || !std::isfinite(nearZ) ||
-        !std::isfinite(farZ))
-        return;
-    glOrtho(-g.r, g.r, -g.r, g.r, nearZ, farZ);
+    if (orthoUsable(g)) glOrtho(-g.r, g.r, -g.r, g.r, nearPlane(g), farPlane(g));
+}
+
+CheckVolume checkVolume(const CheckRegion& g) {
+    // The identity gives depth (z + 1) / 2: it grows with z.
+    if (!orthoUsable(g)) return {{-1, -1, -1}, {1, 1, 1}, 1, false};
+    // The eye looks down -z: the near plane is z = -near, the far one
+    // z = -far; either may be the higher one.
+    const double r = std::fabs(g.r), a = -nearPlane(g), b = -farPlane(g);
+    // glOrtho's depth falls as z grows when its far plane lies beyond the
+    // near one.
+    return {
+        {-r, -r, std::fmin(a, b)}, {r, r, std::fmax(a, b)}, 1 / g.r, farPlane(g) > nearPlane(g)};
 }
 
 } // namespace DQ

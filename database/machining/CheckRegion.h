@@ -58,4 +58,17 @@ bool checkEnabled(CheckKind kind);
 // lies 1 % of the region's height below z0.
 void loadCheckProjection(const CheckRegion& region);
 
+// The part of the tool frame the check projection shows, as a box: x and y
+// within r of the axis, z from 1 % of the region's height below z0 up to
+// z1; the cube [-1, 1]^3 when the projection falls back to the identity.
+// ndcPerUnit turns a tool-frame x or y into normalised device units;
+// depthFallsUpwards tells whether depth shrinks as z grows (the usual case:
+// z1 above z0), so that a nearer surface is a higher one.
+struct CheckVolume {
+    double lo[3], hi[3];
+    double ndcPerUnit;
+    bool depthFallsUpwards;
+};
+CheckVolume checkVolume(const CheckRegion& region);
+
 } // namespace DQ

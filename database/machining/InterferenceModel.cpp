@@ -1,6 +1,5 @@
 #include "machining/InterferenceModel.h"
 
-#include "korvex.h"
 #include "shapes/FigureData.h"
 #include "shapes/GlGuards.h"
 #include "shapes/MachineChain.h"
@@ -9,6 +8,7 @@
 #include <GL/gl.h>
 
 #include <cstring>
+#include <optional>
 
 namespace DQ {
 
@@ -20,15 +20,8 @@ namespace {
 // down to m. They are made by issuing the very transformations those lists
 // hold on the caller's matrix and reading the result back, so each figure
 // starts from exactly the matrix a list call would have left.
-struct StateMatrices {
-    double view[16];
-    double mounted[7][16]; // index m = 0..n; n means no axis of the chain
-    unsigned chain = 0;
-    bool hasMachine = false;
-};
-
-StateMatrices stateMatrices() {
-    StateMatrices s;
+MoveFrames::State stateMatrices() {
+    MoveFrames::State s;
     const MachineChain machine = machineChain();
     s.hasMachine = machine.valid;
     s.chain = machine.count;
@@ -46,12 +39,12 @@ StateMatrices stateMatrices() {
     return s;
 }
 
-StateMatrices stateAt(const double* values) {
+MoveFrames::State stateAt(const double* values) {
     for (unsigned i = 0; i < 6; ++i) dqSetMachAxisValue(i, values[i]);
     return stateMatrices();
 }
 
-const double* figureMatrix(const StateMatrices& s, unsigned tag) {
+const double* figureMatrix(const MoveFrames::State& s, unsigned tag) {
     const auto* mount = static_cast<const unsigned*>(childData(tag, dqCClassAxisMount, 4));
     if (!mount || !s.hasMachine) return s.view;
     return s.mounted[*mount < s.chain ? *mount : s.chain];
@@ -76,24 +69,68 @@ bool shownInScene(unsigned tag) {
     return code != 0 && code != 1;
 }
 
+bool modelClass(unsigned cls) { return modelDraw(cls) != nullptr; }
+
+void drawModel(unsigned tag, gqCOpenGL& gl) {
+    if (const DrawOperation draw = modelDraw(dqGetClass(tag))) draw(tag, 0, gl);
+}
+
+MoveFrames::MoveFrames(const double* from, const double* to)
+    : before_(stateAt(from)), after_(stateAt(to)) {}
+
+const double* MoveFrames::before(unsigned tag) const { return figureMatrix(before_, tag); }
+const double* MoveFrames::after(unsigned tag) const { return figureMatrix(after_, tag); }
+
+namespace {
+
+// The data blocks the frames were read from. The store never frees a
+// block, so the same addresses mean the same axis values and chain.
+struct MachineBlocks {
+    const void* machine = nullptr;
+    const void* axis[6] = {};
+
+    static MachineBlocks now() {
+        MachineBlocks b;
+        b.machine = payload(dqGetParamTag(dqCParamMachine), 1);
+        for (unsigned i = 0; i < 6; ++i) b.axis[i] = payload(machineAxisTag(i), 1);
+        return b;
+    }
+    bool operator==(const MachineBlocks& o) const { return std::memcmp(this, &o, sizeof o) == 0; }
+};
+
+struct LastMove {
+    double from[6], to[6];
+    MachineBlocks blocks;
+    std::optional<MoveFrames> frames;
+};
+thread_local LastMove last;
+
+} // namespace
+
+const MoveFrames& sharedMoveFrames(const double* from, const double* to) {
+    if (last.frames && std::memcmp(last.from, from, sizeof last.from) == 0 &&
+        std::memcmp(last.to, to, sizeof last.to) == 0 && last.blocks == MachineBlocks::now())
+        return *last.frames;
+    last.frames.emplace(from, to);
+    std::memcpy(last.from, from, sizeof last.from);
+    std::memcpy(last.to, to, sizeof last.to);
+    last.blocks = MachineBlocks::now();
+    return *last.frames;
+}
+
 void createInterferenceModel(const double* from, const double* to) {
     if (!from || !to) return;
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glMatrixMode(GL_MODELVIEW);
-    const StateMatrices before = stateAt(from);
-    const StateMatrices after = stateAt(to);
+    const MoveFrames frames(from, to);
 
     gqCOpenGL& gl = session().drawingContext;
     const unsigned previousMode = gl.mode;
     gl.SetMode(gqCOpenGL::Sweep);
     const unsigned highest = dqGetHighestTag();
     for (unsigned tag = 1; tag < highest; ++tag) {
-        const DrawOperation draw = modelDraw(dqGetClass(tag));
-        if (!draw || !shownInScene(tag)) continue;
-        std::memcpy(gl.referenceMatrix, figureMatrix(before, tag), sizeof gl.referenceMatrix);
-        const MatrixGuard modelView(GL_MODELVIEW);
-        glLoadMatrixd(figureMatrix(after, tag));
-        draw(tag, 0, gl);
+        if (!modelClass(dqGetClass(tag)) || !shownInScene(tag)) continue;
+        drawSwept(tag, frames, gl, drawModel);
     }
     // The session's context serves the display lists too; leave it as the
     // caller had it.

@@ -6,10 +6,15 @@
 #include "shapes/MeshDrawing.h"
 #include "shapes/Placement.h"
 #include "shapes/RotationBody.h"
+#include "shapes/Tessellator.h"
+
+#include <GL/gl.h>
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
+#include <vector>
 
 namespace DQ {
 
@@ -108,6 +113,35 @@ void drawToolPart(CheckKind kind) {
     const Profile profile = toolPartProfile(kind, &t);
     gqCOpenGL local; // draw mode
     drawProfile(profile, t, Placement::identity(), local);
+}
+
+void drawToolPartAtOnce(CheckKind kind) {
+    struct Kept {
+        double t = 0;
+        std::vector<double> profile;
+        std::optional<RevolvedMesh> mesh;
+    };
+    thread_local Kept kept[3];
+    double t = 0.01;
+    const Profile profile = toolPartProfile(kind, &t);
+    Kept& k = kept[int(kind)];
+    if (k.profile != profile.values || !(k.t == t) || k.profile.empty()) {
+        k.mesh = revolve(profile, t);
+        k.profile = profile.values;
+        k.t = t;
+    }
+    if (!k.mesh) return;
+    const Placement place = Placement::identity();
+    double n[3], v[3];
+    glBegin(GL_TRIANGLES);
+    for (const RevolvedMesh::Triangle& tri : k.mesh->triangles)
+        for (const RevolvedMesh::Corner& c : tri.corner) {
+            place.mapNormal(&k.mesh->normals[3 * c.normal], n);
+            place.mapPoint(&k.mesh->positions[3 * c.position], v);
+            glNormal3d(n[0], n[1], n[2]);
+            glVertex3d(v[0], v[1], v[2]);
+        }
+    glEnd();
 }
 
 } // namespace DQ

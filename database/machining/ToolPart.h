@@ -29,4 +29,9 @@ Profile toolPartProfile(CheckKind kind, double* tolerance);
 // Draws the check's tool part on the current matrix in draw mode.
 void drawToolPart(CheckKind kind);
 
+// The same triangles, vertices and normals in the same order, in one
+// Begin/End pair, from a mesh kept while the tool part's profile and
+// tolerance stay the same: a trace step does not revolve the tool again.
+void drawToolPartAtOnce(CheckKind kind);
+
 } // namespace DQ

@@ -59,6 +59,17 @@ void drawTriangleBuffer(const void* buffer, std::size_t bytes, const Placement& 
     drawTriangles(tris, count, placement, gl);
 }
 
+void drawTriangleSubset(const void* buffer, std::size_t bytes, const std::uint32_t* indices,
+                        std::size_t n, const Placement& placement, gqCOpenGL& gl) {
+    if (!buffer || bytes < sizeof(TriangleBufferHeader)) return;
+    std::size_t count = bufferHeader(buffer)->count;
+    std::size_t room = (bytes - sizeof(TriangleBufferHeader)) / sizeof(TriangleRecord);
+    if (count > room) count = room;
+    const TriangleRecord* tris = bufferTriangles(buffer);
+    for (std::size_t i = 0; i < n; ++i)
+        if (indices[i] < count) drawTriangles(tris + indices[i], 1, placement, gl);
+}
+
 void drawProfile(const Profile& profile, double t, const Placement& placement, gqCOpenGL& gl) {
     if (auto mesh = revolve(profile, t)) drawMesh(*mesh, placement, gl);
 }

@@ -9,6 +9,7 @@
 #include "shapes/Tessellator.h"
 
 #include <cstddef>
+#include <cstdint>
 
 namespace DQ {
 
@@ -17,6 +18,11 @@ void drawMesh(const RevolvedMesh& mesh, const Placement& placement, gqCOpenGL& g
 // buffer holds at least `bytes` bytes; triangles beyond them are not read.
 void drawTriangleBuffer(const void* buffer, std::size_t bytes, const Placement& placement,
                         gqCOpenGL& gl);
+
+// Draws only the listed triangles of the buffer (indices below its count;
+// others are skipped), in the order given.
+void drawTriangleSubset(const void* buffer, std::size_t bytes, const std::uint32_t* indices,
+                        std::size_t n, const Placement& placement, gqCOpenGL& gl);
 
 // Revolves the profile at tolerance t and draws it; nothing when the
 // profile gives no mesh.

@@ -1,4 +1,5 @@
 // STL models: a triangle buffer read from a file, placed at the work origin.
+#include "shapes/StlModel.h"
 #include "korvex.h"
 #include "shapes/FigureData.h"
 #include "shapes/FigureDrawing.h"
@@ -44,3 +45,26 @@ DQ_API void dqDrawSTL(unsigned int tag, unsigned int preList, gqCOpenGL& gl) {
             DQ::drawTriangleBuffer(buffer, DQ::payloadSize(tag), place, gl);
     });
 }
+
+namespace DQ {
+
+const TriangleRecord* stlTriangles(unsigned tag, std::size_t* count) {
+    if (dqGetClass(tag) != dqCClassStl) return nullptr;
+    const void* buffer = payload(tag, sizeof(TriangleBufferHeader));
+    if (!buffer) return nullptr;
+    const std::size_t room =
+        (payloadSize(tag) - sizeof(TriangleBufferHeader)) / sizeof(TriangleRecord);
+    const std::size_t n = bufferHeader(buffer)->count;
+    if (count) *count = n < room ? n : room;
+    return bufferTriangles(buffer);
+}
+
+void drawStlTriangles(unsigned tag, gqCOpenGL& gl, const std::uint32_t* indices, std::size_t n) {
+    drawFigure(tag, 0, gl, [&](const Placement& place) {
+        if (dqGetClass(tag) != dqCClassStl) return;
+        if (const void* buffer = payload(tag, 56))
+            drawTriangleSubset(buffer, payloadSize(tag), indices, n, place, gl);
+    });
+}
+
+} // namespace DQ

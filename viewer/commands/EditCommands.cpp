@@ -14,7 +14,7 @@ void doCommand(CMainFrame& frame, int) {
     const int st = feGetStatusType();
     if (st <= status::ToolPlacement) {
         feClearSelectColor();
-        frame.openCommandList(st);
+        frame.openCommandList();
     } else if (st == status::FileJob) {
         frame.cancelJobs();
     }
@@ -64,7 +64,7 @@ void settingsList(CMainFrame& frame, int id) {
     for (const ListStatus& list : kLists) {
         if (list.command != id) continue;
         feSetStatusType(list.status);
-        frame.openCommandList(list.status);
+        frame.openCommandList();
     }
 }
 

@@ -10,6 +10,7 @@
 #include "../panes/CFileView.h"
 #include "../panes/COutputWnd.h"
 #include "../panes/CProgramView.h"
+#include "../plugins/CommandHost.h"
 #include "../resources/StringTable.h"
 #include "../ribbon/MenuBuilder.h"
 #include "../ribbon/Ribbon.h"
@@ -19,6 +20,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QDir>
 #include <QDockWidget>
 #include <QFile>
@@ -95,8 +97,6 @@ CMainFrame::CMainFrame(const QString& workingFile, Prompter& prompter)
     setRecentFiles(readRecentFiles());
     createPanes();
     createViews();
-    // The stored settings, once the panes and the views exist.
-    readSettings(*this);
 
     m_traceTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_traceTimer, &QTimer::timeout, this, &CMainFrame::onTraceTimer);
@@ -108,6 +108,11 @@ CMainFrame::CMainFrame(const QString& workingFile, Prompter& prompter)
     });
     m_uiTimer.start(kIdlePassMs);
     m_jobs = std::make_unique<JobQueue>();
+    m_commands = new CommandHost(*this);
+    m_jobs->setPluginLoader([this] { m_commands->loadPlugins(); });
+    // The stored settings, once the panes, the views and the command host
+    // (which keeps the dialog positions) exist.
+    readSettings(*this);
     connect(&m_jobTimer, &QTimer::timeout, this, &CMainFrame::onJobTimer);
     updateTitle();
     updateCommandUi();
@@ -221,33 +226,13 @@ bool CMainFrame::runCommand(int id) {
     return true;
 }
 
-void CMainFrame::applyCommandResult(int result) {
-    switch (result) {
-    case 0: // finished: the plug-in's changes are one undo step
-    case 6:
-        feSetMark();
-        feSetStatusType(status::Idle);
-        break;
-    case 1: openCommandList(feGetStatusType()); break;
-    case 2: // the plug-in started a trace and set status 2
-        startTraceTimer();
-        break;
-    case 4: feSetStatusType(status::Idle); break;
-    default: // 3 nothing; 5 the question dialog (the plug-in host's)
-        break;
-    }
-    updateAllViews();
-    updateCommandUi();
-}
+void CMainFrame::applyCommandResult(int result) { m_commands->applyListResult(result); }
 
-void CMainFrame::openCommandList(int savedStatus) {
-    // No plug-in offers a command yet: the list would be empty. Closing it
-    // at once is what its cancel does: the figures marked for a command go
-    // back to their last committed state and a settings-list status ends.
-    if (savedStatus >= status::CommandList) feSetStatusType(status::Idle);
-    feFreeSelectedFigure(0);
-    setStatusText(QStringLiteral("コマンドがありません"));
-    updateAllViews();
+void CMainFrame::openCommandList() {
+    // The table is filled by the start-up job; the list waits for it.
+    if (m_jobs->frontKind() == JobQueue::LoadPlugins) finishJobs();
+    m_commands->setListPosition(mapFromGlobal(QCursor::pos()) - QPoint(200, 100));
+    m_commands->openList();
 }
 
 // [SECTION] Views -----------------------------------------------------------------
@@ -364,10 +349,6 @@ void CMainFrame::setVisualStyle(int style) {
     for (QWidget* child : findChildren<QWidget*>()) child->update();
     writeVisualStyle(style);
     QApplication::restoreOverrideCursor();
-}
-
-void CMainFrame::setDialogPositions(QPoint listDialog, QPoint questionDialog) {
-    m_dialogPositions = std::make_pair(listDialog, questionDialog);
 }
 
 void CMainFrame::showProgress(int percent) {

@@ -19,6 +19,7 @@ class COrvaneDoc;
 class JobQueue;
 class COrvaneView;
 class CommandActions;
+class CommandHost;
 class Prompter;
 class QDockWidget;
 class QLabel;
@@ -49,10 +50,10 @@ public:
     // 0 finished (an undo step), 1 list again, 2 trace timer, 3 nothing,
     // 4 idle, 5 question dialog, 6 idle and an undo step.
     void applyCommandResult(int result);
-    // Opens the command list for the current status (the plug-in host
-    // fills it); until plug-ins are loaded it has nothing to offer, and a
-    // settings-list status falls back to what it was.
-    void openCommandList(int savedStatus);
+    // Opens the command list for the current status beside the cursor, with
+    // the plug-ins that accept it (the plug-ins are loaded first).
+    void openCommandList();
+    CommandHost& commandHost() { return *m_commands; }
 
     // [SECTION] Views
     COrvaneDoc& document() { return *m_document; }
@@ -89,11 +90,6 @@ public:
     int visualStyle() const { return m_style; }
     // Switches the whole program to style 210..218 at once and stores it.
     void setVisualStyle(int style);
-    // Where the list dialog and the question dialog last stood, relative to
-    // the main window; none until they were placed or read from the
-    // settings.
-    std::optional<std::pair<QPoint, QPoint>> dialogPositions() const { return m_dialogPositions; }
-    void setDialogPositions(QPoint listDialog, QPoint questionDialog);
     // Shows the progress of the running file job, 0..100; -1 hides it.
     void showProgress(int percent);
 
@@ -147,6 +143,7 @@ private:
     Prompter& m_prompter;
     COrvaneDoc* m_document = nullptr;
     CommandActions* m_actions = nullptr;
+    CommandHost* m_commands = nullptr;
     Ribbon* m_ribbon = nullptr;
     QWidget* m_viewArea = nullptr;
     QList<COrvaneView*> m_views;
@@ -162,7 +159,6 @@ private:
     CFileView* m_fileDock = nullptr;
     COutputWnd* m_outputDock = nullptr;
     CProgramView* m_programDock = nullptr;
-    std::optional<std::pair<QPoint, QPoint>> m_dialogPositions;
     QTimer m_traceTimer; // timer 1
     QTimer m_uiTimer;    // the idle pass that keeps the command UI current
     QTimer m_jobTimer;   // timer 50: watches the running job

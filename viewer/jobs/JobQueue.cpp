@@ -129,7 +129,7 @@ std::optional<NcErrorLine> failedNcLine(const std::string& path, double progress
 void JobQueue::work(const Job& job) {
     switch (job.kind) {
     case LoadPlugins:
-        // The command plug-ins have no host yet: nothing to load.
+        if (m_loadPlugins) m_loadPlugins();
         m_result = 0;
         break;
     case LoadFile:

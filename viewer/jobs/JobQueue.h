@@ -16,6 +16,7 @@
 #include "CMapping.h"
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <sys/types.h>
@@ -56,6 +57,8 @@ public:
     // Seconds a cancelled converter gets to end before it is terminated,
     // and again before it is killed.
     void setCancelGrace(double seconds) { m_graceSeconds = seconds; }
+    // What the plug-in job does on the worker thread (the host's loading).
+    void setPluginLoader(std::function<void()> load) { m_loadPlugins = std::move(load); }
 
     // Queues what loading the file takes: STL and NC one load; the other
     // model types a conversion into a fresh temporary file and the load of
@@ -109,6 +112,7 @@ private:
     int m_result = 0;
     std::string m_reason;
     std::string m_converter;
+    std::function<void()> m_loadPlugins;
     double m_graceSeconds = 0.5;
     std::mutex m_blockMutex; // keeps m_block open while the GUI uses it
     CMapping m_block;

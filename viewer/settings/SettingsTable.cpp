@@ -1,6 +1,8 @@
 #include "SettingsTable.h"
 
 #include "../frame/CMainFrame.h"
+#include "../plugins/CommandHost.h"
+#include "../plugins/CommandSettings.h"
 #include "../view/COrvaneView.h"
 
 #include <QGuiApplication>
@@ -123,16 +125,20 @@ std::optional<Numbers> collectViewMatrix(CMainFrame& frame) {
     return n;
 }
 
+// The command host keeps where its list and question dialogs stand.
 void applyDialogPos(CMainFrame& frame, const Numbers& n) {
-    frame.setDialogPositions(QPoint(int(n.v[0]), int(n.v[1])), QPoint(int(n.v[2]), int(n.v[3])));
+    DialogPositions& positions = frame.commandHost().positions();
+    positions.list = QPoint(int(n.v[0]), int(n.v[1]));
+    positions.question = QPoint(int(n.v[2]), int(n.v[3]));
 }
 
 std::optional<Numbers> collectDialogPos(CMainFrame& frame) {
-    const auto positions = frame.dialogPositions();
-    if (!positions) return std::nullopt;
-    return numbers({double(positions->first.x()), double(positions->first.y()),
-                    double(positions->second.x()), double(positions->second.y())});
+    const DialogPositions& p = frame.commandHost().positions();
+    return numbers(
+        {double(p.list.x()), double(p.list.y()), double(p.question.x()), double(p.question.y())});
 }
+
+const DialogPositions kDefaults;
 
 } // namespace
 
@@ -150,8 +156,10 @@ const std::vector<SettingRow>& settingsTable() {
         {"ViewMatrix", parseViewMatrix, formatViewMatrix,
          numbers({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}), applyViewMatrix,
          collectViewMatrix},
-        {"DialogPos", parseDialogPos, formatDialogPos, std::nullopt, applyDialogPos,
-         collectDialogPos},
+        {"DialogPos", parseDialogPos, formatDialogPos,
+         numbers({double(kDefaults.list.x()), double(kDefaults.list.y()),
+                  double(kDefaults.question.x()), double(kDefaults.question.y())}),
+         applyDialogPos, collectDialogPos},
         {"CColorDialog", parseCustomColors, formatCustomColors,
          numbers({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}), applyCustomColors,
          collectCustomColors},

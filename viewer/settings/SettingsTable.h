@@ -24,7 +24,7 @@ struct SettingRow {
     std::optional<settings::Numbers> start;
     void (*apply)(CMainFrame&, const settings::Numbers&);
     // The value to write; none when there is nothing to write (no active
-    // view for the orientation, dialogs never placed).
+    // view for the orientation).
     std::optional<settings::Numbers> (*collect)(CMainFrame&);
 };
 

@@ -8,6 +8,7 @@
 
 #include "commands/CommandIds.h"
 #include "panes/CFileView.h"
+#include "plugins/CommandHost.h"
 #include "settings/SettingsTable.h"
 
 #include <QFile>
@@ -52,8 +53,6 @@ void expectStartValues(const char* run) {
     expect(frame().visualStyle() == kDefaultVisualStyle,
            QStringLiteral("%1: visual style %2").arg(run).arg(frame().visualStyle()));
     expect(!frame().statusBar()->isHidden(), QStringLiteral("%1: the status bar shows").arg(run));
-    expect(!frame().dialogPositions(),
-           QStringLiteral("%1: the dialogs have no place yet").arg(run));
 }
 
 // A settings file as a user would edit it.
@@ -140,7 +139,8 @@ int main(int argc, char** argv) {
         frame().runCommand(cmd::ViewFront);
         frame().runCommand(cmd::TurnLeft);
         settle(100);
-        frame().setDialogPositions(QPoint(10, 20), QPoint(-30, 40));
+        frame().commandHost().positions().list = QPoint(10, 20);
+        frame().commandHost().positions().question = QPoint(-30, 40);
         frame().addRecentFile(sample("pocket.nc"));
         frame().addRecentFile(sample("vise.stl"));
         settle(100);

@@ -33,6 +33,14 @@ for f in libfendal.so libkorvex.so Trimbal/plugins/io_plain.so Trimbal/plugins/i
     [ -f "$dir/$f" ] || fail "no $program_rel/$f"
 done
 [ -d "$dir/Commands" ] || fail "no folder $program_rel/Commands"
+# The standard commands, their pictures and the list naming them.
+for f in ORCommands.txt Commands/BaseJpeg.jpg Commands/tool.so Commands/tool.jpg Commands/trace.so; do
+    [ -f "$dir/$f" ] || fail "no $program_rel/$f"
+done
+if [ -f "$dir/Commands/tool.so" ]; then
+    runpath=$(readelf -d "$dir/Commands/tool.so" | sed -n 's/.*(\(RUNPATH\|RPATH\)).*\[\(.*\)\]/\2/p')
+    [ "$runpath" = '$ORIGIN/..' ] || fail "Commands/tool.so has the run path '$runpath', not \$ORIGIN/.."
+fi
 
 # The launchers lead to the programs in the program folder.
 if [ "$program_rel" != "$bin_rel" ]; then
