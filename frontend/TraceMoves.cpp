@@ -106,7 +106,8 @@ FE_API unsigned int feGetCLMoveCount(unsigned int pathTag) {
 }
 
 FE_API unsigned int feGetCLFilePath(unsigned int pathTag, char* buffer, unsigned int size) {
-    if (pathTag == 0 || dqGetClass(pathTag) != dqCClassClPath) return 0;
+    // A path whose load was undone keeps its class but has no data.
+    if (pathTag == 0 || dqGetClass(pathTag) != dqCClassClPath || !dqGetData(pathTag)) return 0;
     void* data = nullptr;
     if (!dqGetChild(pathTag, 0, 0, dqCClassFilePath, &data) || !data) return 0;
     const char* path = static_cast<const char*>(data);

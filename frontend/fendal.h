@@ -335,7 +335,7 @@ FE_API unsigned int feGetCLMoveCount(unsigned int pathTag);
 // The file path CL path pathTag was read from, as it was given to the
 // loader: copied into buffer (size bytes, cut and always terminated when
 // size > 0; buffer may be null when size is 0). Returns the full length,
-// 0 for a tag that is no CL path or has no file path.
+// 0 for a tag that is no CL path with data or has no file path.
 FE_API unsigned int feGetCLFilePath(unsigned int pathTag, char* buffer, unsigned int size);
 // The move record drawn nearest to a click at (x, y) (client pixels) in a
 // window of width x -negHeight pixels with the given extent, through the

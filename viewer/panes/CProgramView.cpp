@@ -91,18 +91,21 @@ void CProgramView::refresh() {
         followTrace();
         return;
     }
-    // Without a trace: the newest path loaded since the last pass; a path
-    // that is gone (undone, a new scene) leaves the pane empty.
+    // Without a trace: the newest path, when it is another than at the last
+    // pass (a load, an undo, a new scene); otherwise the path shown stays
+    // (it may be one picked on the view) while it lasts.
     const unsigned highest = unsigned(feGetHighestTag());
-    if (highest < m_highestSeen) m_highestSeen = 0; // a new session: look at every tag
     unsigned newest = 0;
-    for (unsigned tag = std::max(1u, m_highestSeen); tag < highest; ++tag)
+    for (unsigned tag = 1; tag < highest; ++tag)
         if (feGetCLFilePath(tag, nullptr, 0) > 0) newest = tag;
-    m_highestSeen = highest;
-    if (newest != 0)
+    const QString newestProgram = programOf(newest);
+    if (newest != m_newest || newestProgram != m_newestProgram) {
+        m_newest = newest;
+        m_newestProgram = newestProgram;
         showPath(newest);
-    else if (m_path != 0 && programOf(m_path) != m_model->program())
-        showPath(0);
+    } else if (m_path != 0 && programOf(m_path) != m_model->program()) {
+        showPath(newest);
+    }
     // The trace ended: its position is gone.
     if (m_following) {
         m_following = false;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QDockWidget>
+#include <QString>
 #include <memory>
 
 class CMainFrame;
@@ -48,7 +49,8 @@ private:
     ProgramModel* m_model = nullptr;
     QListView* m_list = nullptr;
     unsigned m_path = 0;
-    unsigned m_highestSeen = 0;
+    unsigned m_newest = 0; // the newest path at the last idle pass, and its program
+    QString m_newestProgram;
     bool m_following = false; // the highlight shows a trace position
     std::unique_ptr<RecordLines> m_lines;
 };
