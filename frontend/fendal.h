@@ -316,6 +316,39 @@ FE_API void feLowerCLTraceSpeed(void);
 FE_API void feSetMSecTimer(int milliseconds);
 FE_API int feGetMSecTimer(void);
 
+// The moves of a path as its program's lines: which move record the trace
+// stands at, jumping to one, the program a path was read from, and the move
+// nearest to a picked point. Move records count from 1 for the first move
+// (the record after the initial one), in buffer order, as dqWalkCLMoves
+// numbers them.
+//
+// The last move record the running trace has applied, so that the tool
+// stands at its end; 0 before the first move and when no trace runs.
+FE_API unsigned int feGetCLTraceMove(void);
+// Jumps the running trace so that move record index is the last one
+// applied (0: back before the first move) and queues the path for refresh;
+// the base of the trail stays. 0 on success; 1 when no trace runs or the
+// path has fewer moves. The caller moves the tool (feGetCLTrace,
+// feSetToolPos) as after a step.
+FE_API unsigned int feSetCLTraceMove(unsigned int index);
+// The number of move records of CL path pathTag; 0 for any other tag.
+FE_API unsigned int feGetCLMoveCount(unsigned int pathTag);
+// The file path CL path pathTag was read from, as it was given to the
+// loader: copied into buffer (size bytes, cut and always terminated when
+// size > 0; buffer may be null when size is 0). Returns the full length,
+// 0 for a tag that is no CL path with data or has no file path.
+FE_API unsigned int feGetCLFilePath(unsigned int pathTag, char* buffer, unsigned int size);
+// The move record drawn nearest to a click at (x, y) (client pixels) in a
+// window of width x -negHeight pixels with the given extent, through the
+// current orientation, as fePickFigure sees it; the caller's context is
+// current. Every shown CL path counts, each move as the pieces it is drawn
+// in at its program positions, measured on the screen; only moves within
+// pixels of the click count. Returns the move record and writes its path
+// to pathTag (may be null); 0, touching nothing, when none is that near.
+// Leaves the frame's projection loaded, as picking does.
+FE_API unsigned int feFindCLMove(int x, int y, int width, int negHeight, double* windowCentre,
+                                 double viewSize, double pixels, unsigned int* pathTag);
+
 // The current tool position (6 doubles) from the machine axes.
 FE_API void feGetToolPos(double* position);
 // Moves the machine axes so the tool is at position (6 doubles) and queues

@@ -3,6 +3,7 @@
 #include "../app/Prompter.h"
 #include "../commands/CommandState.h"
 #include "../frame/CMainFrame.h"
+#include "../panes/COutputWnd.h"
 #include "../resources/StringTable.h"
 
 #include <QFile>
@@ -183,6 +184,27 @@ void COrvaneDoc::importFiles(const QStringList& names) {
         m_frame.addRecentFile(name);
         m_frame.queueFile(name);
     }
+}
+
+void COrvaneDoc::loadFromFileList(const QStringList& paths, bool add) {
+    if (feGetStatusType() >= status::CommandList) return;
+    endTrace();
+    m_frame.updateAllViews();
+    feFreeSelectedFigure(0);
+    becomeIdleUnlessJobRuns();
+    if (!add) {
+        // A running job writes the scene from its thread: the history is
+        // then left alone and the files queue behind the job.
+        if (!status::jobRunning(feGetStatusType())) clearToWorkingFile();
+        m_frame.outputWindow().clearAll();
+    }
+    for (const QString& path : paths) {
+        if (isSceneFile(path)) continue;
+        m_frame.queueFile(path);
+        m_frame.addRecentFile(path);
+        m_frame.outputWindow().append(COutputWnd::Files, path);
+    }
+    m_frame.updateAllViews();
 }
 
 void COrvaneDoc::initialise() {

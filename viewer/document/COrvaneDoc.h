@@ -29,6 +29,11 @@ public:
     // Import: the chosen files except scene files go to the loader.
     void importFiles(const QStringList& names);
     void chooseAndImport();
+    // The file view's double-click: the files (scene files excepted) go to
+    // the loader and into the output list "ファイル". Without add the undo
+    // history is dropped first (the scene stays) and the output lists are
+    // emptied; with add (Shift) the files join the scene as it is.
+    void loadFromFileList(const QStringList& paths, bool add);
     // Initialise: after a question, an empty scene with the start flags.
     void initialise();
     // Closing: the scene goes to the working file.

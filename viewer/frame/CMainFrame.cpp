@@ -7,30 +7,33 @@
 #include "../commands/RibbonLayout.h"
 #include "../document/COrvaneDoc.h"
 #include "../jobs/JobQueue.h"
+#include "../panes/CFileView.h"
+#include "../panes/COutputWnd.h"
+#include "../panes/CProgramView.h"
 #include "../plugins/CommandHost.h"
 #include "../resources/StringTable.h"
 #include "../ribbon/MenuBuilder.h"
 #include "../ribbon/Ribbon.h"
+#include "../settings/SettingsTable.h"
 #include "../view/COrvaneView.h"
 #include "ProgramCheck.h"
 #include "VisualStyle.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QDir>
 #include <QDockWidget>
 #include <QFile>
 #include <QFileInfo>
-#include <QFileSystemModel>
 #include <QGridLayout>
 #include <QLabel>
-#include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
 #include <QProgressBar>
 #include <QSplitter>
 #include <QStatusBar>
-#include <QTreeView>
+#include <QTabWidget>
 #include <QVBoxLayout>
 #include <fendal.h>
 
@@ -86,12 +89,14 @@ CMainFrame::CMainFrame(const QString& workingFile, Prompter& prompter)
     setCentralWidget(m_viewArea);
 
     m_actions = new CommandActions([this](int id) { runCommand(id); }, this, m_viewArea);
-    setVisualStyle(m_style);
+    m_style = readVisualStyle();
+    applyVisualStyle(m_style);
     m_ribbon = new Ribbon(*m_actions, this);
     setMenuWidget(m_ribbon);
     connect(m_ribbon, &Ribbon::recentFileChosen, this,
             [this](const QString& file) { m_document->openDocument(file); });
     createStatusBar();
+    setRecentFiles(readRecentFiles());
     createPanes();
     createViews();
 
@@ -99,6 +104,7 @@ CMainFrame::CMainFrame(const QString& workingFile, Prompter& prompter)
     connect(&m_traceTimer, &QTimer::timeout, this, &CMainFrame::onTraceTimer);
     connect(&m_uiTimer, &QTimer::timeout, this, [this] {
         if (m_closing) return;
+        m_programDock->refresh();
         const CommandState state = commandState();
         if (std::memcmp(&state, &m_lastState, sizeof state) != 0) updateCommandUi();
     });
@@ -106,6 +112,9 @@ CMainFrame::CMainFrame(const QString& workingFile, Prompter& prompter)
     m_jobs = std::make_unique<JobQueue>();
     m_commands = new CommandHost(*this);
     m_jobs->setPluginLoader([this] { m_commands->loadPlugins(); });
+    // The stored settings, once the panes, the views and the command host
+    // (which keeps the dialog positions) exist.
+    readSettings(*this);
     connect(&m_jobTimer, &QTimer::timeout, this, &CMainFrame::onJobTimer);
     updateTitle();
     updateCommandUi();
@@ -142,32 +151,23 @@ void CMainFrame::createStatusBar() {
 }
 
 void CMainFrame::createPanes() {
-    m_fileDock = new QDockWidget(orvaneString(str::FileViewTitle), this);
-    m_fileDock->setObjectName(QStringLiteral("pane133"));
-    auto* model = new QFileSystemModel(m_fileDock);
-    model->setRootPath(QDir::homePath());
-    auto* tree = new QTreeView(m_fileDock);
-    tree->setModel(model);
-    tree->setRootIndex(model->index(QDir::homePath()));
-    for (int column = 1; column < model->columnCount(); ++column) tree->hideColumn(column);
-    tree->setHeaderHidden(true);
-    tree->setAccessibleName(orvaneString(str::FileViewTitle));
-    connect(tree, &QTreeView::doubleClicked, this, [this, model](const QModelIndex& index) {
-        if (!model->isDir(index)) m_document->openDocument(model->filePath(index));
-    });
-    m_fileDock->setWidget(tree);
+    // The file view starts in the folder of the newest recent file.
+    QString folder = QDir::homePath();
+    if (!m_recentFiles.isEmpty() && QFileInfo(m_recentFiles.first()).absoluteDir().exists())
+        folder = QFileInfo(m_recentFiles.first()).absolutePath();
+    m_fileDock = new CFileView(*this, folder);
     m_fileDock->setMinimumWidth(200);
     addDockWidget(Qt::LeftDockWidgetArea, m_fileDock);
 
-    m_outputDock = new QDockWidget(orvaneString(str::OutputTitle), this);
-    m_outputDock->setObjectName(QStringLiteral("pane149"));
-    m_outputList = new QListWidget(m_outputDock);
-    m_outputList->setAccessibleName(orvaneString(str::OutputTitle));
-    m_outputDock->setWidget(m_outputList);
-    m_programCheck = new ProgramCheck(*this, *m_outputList);
+    m_outputDock = new COutputWnd(this);
+    m_programCheck = new ProgramCheck(*this, *m_outputDock->list(COutputWnd::Errors));
     m_outputDock->setMinimumHeight(100);
     addDockWidget(Qt::BottomDockWidgetArea, m_outputDock);
-    resizeDocks({m_outputDock}, {100}, Qt::Vertical);
+    resizeDocks({m_outputDock}, {120}, Qt::Vertical);
+
+    m_programDock = new CProgramView(*this);
+    m_programDock->setMinimumWidth(260);
+    addDockWidget(Qt::RightDockWidgetArea, m_programDock);
 }
 
 void CMainFrame::createViews() {
@@ -311,6 +311,7 @@ void CMainFrame::switchPane(int direction) {
     for (COrvaneView* view : m_views) panes << view;
     if (!m_fileDock->isHidden()) panes << m_fileDock->widget();
     if (!m_outputDock->isHidden()) panes << m_outputDock->widget();
+    if (!m_programDock->isHidden()) panes << m_programDock->widget();
     int at = 0;
     for (int i = 0; i < panes.size(); ++i)
         if (panes[i]->hasFocus()) at = i;
@@ -325,19 +326,22 @@ void CMainFrame::setStatusText(const QString& text) { m_messagePane->setText(tex
 QString CMainFrame::statusText() const { return m_messagePane->text(); }
 
 void CMainFrame::appendOutput(const QString& line) {
-    m_outputList->addItem(line);
-    m_outputList->scrollToBottom();
+    m_outputDock->append(COutputWnd::Errors, line);
 }
 
 QListWidgetItem* CMainFrame::appendError(const QString& line) {
-    auto* item = new QListWidgetItem(QStringLiteral("エラー: ") + line, m_outputList);
-    m_outputList->scrollToBottom();
+    COutputList* errors = m_outputDock->list(COutputWnd::Errors);
+    auto* item = new QListWidgetItem(QStringLiteral("エラー: ") + line, errors);
+    errors->scrollToBottom();
+    // What went wrong is what the user needs to see next.
+    m_outputDock->tabs()->setCurrentWidget(errors);
     return item;
 }
 
 QStringList CMainFrame::outputLines() const {
     QStringList lines;
-    for (int i = 0; i < m_outputList->count(); ++i) lines << m_outputList->item(i)->text();
+    for (auto list : {COutputWnd::Files, COutputWnd::Positions, COutputWnd::Errors})
+        lines << m_outputDock->list(list)->lines();
     return lines;
 }
 
@@ -350,8 +354,13 @@ void CMainFrame::togglePane(int commandId) {
 
 void CMainFrame::setVisualStyle(int style) {
     if (style < cmd::StyleFirst || style > cmd::StyleLast) return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
     m_style = style;
     applyVisualStyle(style);
+    update();
+    for (QWidget* child : findChildren<QWidget*>()) child->update();
+    writeVisualStyle(style);
+    QApplication::restoreOverrideCursor();
 }
 
 void CMainFrame::showProgress(int percent) {
@@ -498,6 +507,11 @@ void CMainFrame::addRecentFile(const QString& name) {
     m_ribbon->setRecentFiles(m_recentFiles);
 }
 
+void CMainFrame::setRecentFiles(const QStringList& files) {
+    m_recentFiles = files.mid(0, kRecentFileCount);
+    m_ribbon->setRecentFiles(m_recentFiles);
+}
+
 void CMainFrame::updateTitle() {
     QString title = m_document->title();
     if (title.isEmpty()) title = QStringLiteral("無題");
@@ -527,9 +541,12 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
         return;
     }
     m_closing = true;
-    m_commands->saveSettings();
     m_uiTimer.stop();
     m_traceTimer.stop();
+    // The settings go before the document closes, while the window and its
+    // views still stand as the user left them.
+    writeSettings(*this);
+    writeRecentFiles(m_recentFiles);
     m_document->closeDocument();
     event->accept();
 }

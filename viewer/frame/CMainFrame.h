@@ -9,9 +9,12 @@
 
 #include <QList>
 #include <QMainWindow>
+#include <QPoint>
 #include <QStringList>
 #include <QTimer>
 #include <memory>
+#include <optional>
+#include <utility>
 
 class COrvaneDoc;
 class COrvaneView;
@@ -20,13 +23,14 @@ class CommandHost;
 class Prompter;
 class QDockWidget;
 class QLabel;
-class QListWidget;
 class QListWidgetItem;
 class ProgramCheck;
 class QProgressBar;
 class QSplitter;
 class Ribbon;
-class FileViewPane;
+class CFileView;
+class COutputWnd;
+class CProgramView;
 
 class CMainFrame : public QMainWindow {
     Q_OBJECT
@@ -77,13 +81,19 @@ public:
     // [SECTION] Status, panes, style
     void setStatusText(const QString& text);
     QString statusText() const;
-    // A line in the output pane.
+    // A line in the output pane's list "エラー".
     void appendOutput(const QString& line);
-    // A line in the output pane's error list; the item stays the list's.
+    // A line in the output pane's list "エラー" that is brought to the front;
+    // the item stays the list's.
     QListWidgetItem* appendError(const QString& line);
+    // The lines of the output pane's three lists, one after the other.
     QStringList outputLines() const;
+    COutputWnd& outputWindow() { return *m_outputDock; }
+    CFileView& fileView() { return *m_fileDock; }
+    CProgramView& programView() { return *m_programDock; }
     void togglePane(int commandId);
     int visualStyle() const { return m_style; }
+    // Switches the whole program to style 210..218 at once and stores it.
     void setVisualStyle(int style);
     // Shows the progress of the running file job, 0..100; -1 hides it.
     void showProgress(int percent);
@@ -113,6 +123,7 @@ public:
     double* progress() { return &m_progress; }
     QStringList recentFiles() const { return m_recentFiles; }
     void addRecentFile(const QString& name);
+    void setRecentFiles(const QStringList& files);
     void updateTitle();
 
     // [SECTION] Trace
@@ -154,9 +165,9 @@ private:
     QLabel* m_messagePane = nullptr; // pane 120
     QLabel* m_secondPane = nullptr;  // pane 121
     QProgressBar* m_progressBar = nullptr;
-    QDockWidget* m_fileDock = nullptr;
-    QDockWidget* m_outputDock = nullptr;
-    QListWidget* m_outputList = nullptr;
+    CFileView* m_fileDock = nullptr;
+    COutputWnd* m_outputDock = nullptr;
+    CProgramView* m_programDock = nullptr;
     ProgramCheck* m_programCheck = nullptr;
     QTimer m_traceTimer; // timer 1
     QTimer m_uiTimer;    // the idle pass that keeps the command UI current

@@ -6,6 +6,7 @@
 #include "ViewerTestSupport.h"
 #include "commands/CommandIds.h"
 #include "commands/CommandState.h"
+#include "panes/COutputWnd.h"
 
 #include <QDockWidget>
 #include <QElapsedTimer>
@@ -21,8 +22,8 @@ using namespace viewer_test;
 namespace {
 
 QListWidget& errorList() {
-    // The output pane's list (pane 149).
-    return *frame().findChild<QDockWidget*>(QStringLiteral("pane149"))->findChild<QListWidget*>();
+    // The output pane's list "エラー".
+    return *frame().outputWindow().list(COutputWnd::Errors);
 }
 
 QListWidgetItem* findingItem() {

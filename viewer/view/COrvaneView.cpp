@@ -3,6 +3,8 @@
 #include "../commands/CommandIds.h"
 #include "../commands/CommandState.h"
 #include "../frame/CMainFrame.h"
+#include "../panes/COutputWnd.h"
+#include "../panes/CProgramView.h"
 #include "../resources/StringTable.h"
 #include "Cursors.h"
 #include "StandardViews.h"
@@ -49,6 +51,10 @@ namespace {
 // Display lists live in the share group of all views; the first frame of
 // the process builds every one of them, later views find them made.
 bool g_listsBuilt = false;
+// How near a click must come to a path for the path's move to count.
+constexpr double kPathPickPixels = 6.0;
+// Tool positions along a move at which a jump to it looks for a collision.
+constexpr int kCollisionSamples = 32;
 
 QString toolPositionText(const double* p) {
     return QString::asprintf("X=%.4f Y=%.4f Z=%.4f A=%.4f B=%.4f C=%.4f", p[0], p[1], p[2], p[3],
@@ -165,7 +171,7 @@ void COrvaneView::firstPaintOrientation() {
     applyStandardView(before == 0 ? cmd::ViewRight : before == 1 ? cmd::ViewFront : cmd::ViewTop);
 }
 
-void COrvaneView::runChecks() {
+void COrvaneView::runChecks(bool* alarms) {
     struct Check {
         bool (*pixels)(unsigned int*);
         void (*prepare)(const double*, const double*);
@@ -207,6 +213,7 @@ void COrvaneView::runChecks() {
     glViewport(0, 0, deviceWidth(), deviceHeight());
     feSetCutterCheckAlamColor(alarm[0] || alarm[1]);
     feSetHolderCheckAlamColor(alarm[2]);
+    if (alarms) std::copy_n(alarm, 3, alarms);
 }
 
 void COrvaneView::rebuildPending() {
@@ -327,7 +334,8 @@ void COrvaneView::mousePressEvent(QMouseEvent* event) {
 void COrvaneView::pointPickStatus(const double* point) {
     m_frame.setStatusText(
         QString::asprintf("About X=%.4f Y=%.4f Z=%.4f", point[0], point[1], point[2]));
-    m_frame.appendOutput(QString::asprintf("%.4f %.4f %.4f", point[0], point[1], point[2]));
+    m_frame.outputWindow().append(
+        COutputWnd::Positions, QString::asprintf("%.4f %.4f %.4f", point[0], point[1], point[2]));
 }
 
 void COrvaneView::leftUp(Qt::KeyboardModifiers mods) {
@@ -352,7 +360,14 @@ void COrvaneView::leftUp(Qt::KeyboardModifiers mods) {
         if (m_polyline.size() < 128) m_polyline.push_back(m_current);
         m_overlay->setPolyline(m_polyline);
     } else if (feGetStatusType() == status::Idle) {
-        pick(0);
+        // A path picked shows its line in the program pane: the move drawn
+        // within a few pixels of the click.
+        if (pick(0)) {
+            CurrentContext scope{*this};
+            if (scope)
+                m_frame.programView().selectAt(m_current.x(), m_current.y(), w, h, m_windowCentre,
+                                               m_viewSize, kPathPickPixels);
+        }
         m_frame.updateAllViews();
     } else if (feGetStatusType() == status::ToolPlacement) {
         if (pick(2)) {
@@ -474,6 +489,46 @@ void COrvaneView::showTraceStatus() {
     feGetCLTrace(position, &steps);
     feSetToolPos(position);
     m_frame.setStatusText(toolPositionText(position) + QString::asprintf("  Step=%d", steps));
+    m_frame.programView().followTrace();
+}
+
+void COrvaneView::traceJumped() {
+    showTraceStatus();
+    feSetViewCommandType(feCmdViewChecks);
+    m_frame.updateAllViews();
+}
+
+bool COrvaneView::stopAtCollision(const double* from, const double* to) {
+    // A turn of more than half a revolution between two record ends is no
+    // straight line in the axis values: leave such moves alone.
+    for (int k = 3; k < 6; ++k)
+        if (std::abs(to[k] - from[k]) > 180.0) return false;
+    CurrentContext scope{*this};
+    if (!scope || !m_contextOk) return false;
+    unsigned int side = 0;
+    if (!feGetShankInterferenceCheckPixel(&side) && !feGetHolderInterferenceCheckPixel(&side))
+        return false;
+    double at[6];
+    for (int i = 1; i <= kCollisionSamples; ++i) {
+        for (int k = 0; k < 6; ++k) at[k] = from[k] + (to[k] - from[k]) * i / kCollisionSamples;
+        feSetToolPos(at);
+        // The machine's lists follow the tool before the checks draw it.
+        feRefreshFigure();
+        bool alarms[3] = {false, false, false};
+        runChecks(alarms);
+        if (alarms[1] || alarms[2]) {
+            int steps = 0;
+            feGetCLTrace(nullptr, &steps);
+            m_frame.setStatusText(toolPositionText(at) + QString::asprintf("  Step=%d", steps));
+            feSetViewCommandType(feCmdViewChecks);
+            m_frame.updateAllViews();
+            return true;
+        }
+    }
+    feSetToolPos(const_cast<double*>(to));
+    feSetViewCommandType(feCmdViewChecks);
+    m_frame.updateAllViews();
+    return false;
 }
 
 void COrvaneView::traceStep() {

@@ -41,6 +41,15 @@ public:
     void traceCommand(int commandId);
     // One trace step forward, as timer 1 does while the trace runs.
     void traceStep();
+    // After the trace was moved by other means than a step: the tool, the
+    // status text and the checks follow as after a step.
+    void traceJumped();
+    // Looks along the straight move from one tool position to another (6
+    // values each) for the first place where the shank or the holder meets
+    // something, with the checks as they are switched on; puts the tool
+    // there with the alarm showing and returns true. Otherwise the tool is
+    // at to and false is returned.
+    bool stopAtCollision(const double* from, const double* to);
     // Renders the scene as it is shown, into an image of size pixels.
     QImage renderImage(QSize size);
     // Prints the scene on the printer's page, in the window's proportions.
@@ -68,7 +77,8 @@ private:
     void loadOrientation();
     void storeOrientation();
     void firstPaintOrientation();
-    void runChecks();
+    // alarms (may be null) receives the cutting, shank and holder results.
+    void runChecks(bool* alarms = nullptr);
     void zoomToRubberBand();
     void leftUp(Qt::KeyboardModifiers modifiers);
     void pointPickStatus(const double* point);
