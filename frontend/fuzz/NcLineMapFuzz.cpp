@@ -1,6 +1,7 @@
 // Any bytes as an NC program: whenever the reader makes a path of them, the
-// line map must find exactly as many move blocks as the path has move
-// records, and every mapped line must lie in the file.
+// line map either finds as many move blocks as the path has move records,
+// every mapped line lying in the file, or (where a block makes other than
+// one record, as a canned cycle does) maps no record at all.
 #include "NcLineMap.h"
 
 #include "korvex.h"
@@ -49,7 +50,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!map.read(path)) crash("the reader read a file the map cannot");
     const unsigned moves = dqWalkCLMoves(tag, nullptr, nullptr);
     map.expectMoves(moves);
-    if (!map.valid()) crash("the map and the reader disagree on the moves");
+    if (!map.valid()) {
+        for (unsigned i = 1; i <= moves && i <= 64; ++i)
+            if (map.line(i)) crash("a map that disagrees with the path maps a move");
+        dqDeleteTag(tag);
+        return 0;
+    }
     unsigned lines = 1;
     for (std::size_t i = 0; i < size; ++i) lines += data[i] == '\n';
     for (unsigned i = 1; i <= moves; ++i) {
