@@ -13,6 +13,7 @@
 #include <QSplitter>
 #include <QStyle>
 #include <QTableWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -94,6 +95,17 @@ CFileView::CFileView(CMainFrame& frame, const QString& startFolder)
     m_tree->setHeaderHidden(true);
     m_tree->setRootIsDecorated(true);
     m_tree->setAccessibleName(orvaneString(str::FileViewTitle));
+    // The model reads folders in the background and the tree gets its size
+    // only when the window is laid out, so the chosen folder's row finds its
+    // place late: until the user takes the tree in hand, new rows and a new
+    // size scroll the folder into sight again, once the tree has laid them
+    // out (rows come in bursts, hence the short wait).
+    m_scrollTimer = new QTimer(this);
+    m_scrollTimer->setSingleShot(true);
+    m_scrollTimer->setInterval(30);
+    connect(m_scrollTimer, &QTimer::timeout, this, &CFileView::keepFolderInSight);
+    connect(m_model, &QAbstractItemModel::rowsInserted, m_scrollTimer, qOverload<>(&QTimer::start));
+    m_tree->viewport()->installEventFilter(this);
     frameControl(m_tree);
     connect(m_tree->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) {
@@ -133,6 +145,18 @@ CFileView::CFileView(CMainFrame& frame, const QString& startFolder)
     selectFolder(startFolder);
 }
 
+bool CFileView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_tree->viewport() && event->type() == QEvent::Resize) m_scrollTimer->start();
+    return QDockWidget::eventFilter(watched, event);
+}
+
+void CFileView::keepFolderInSight() {
+    if (m_tree->hasFocus()) return;
+    const QModelIndex index = m_model->index(m_folder);
+    if (index.isValid() && index == m_tree->currentIndex())
+        m_tree->scrollTo(index, QAbstractItemView::PositionAtCenter);
+}
+
 void CFileView::selectFolder(const QString& folder) {
     const QString path = QDir(folder).absolutePath();
     const QModelIndex index = m_model->index(path);
@@ -141,7 +165,7 @@ void CFileView::selectFolder(const QString& folder) {
         m_tree->expand(m_model->index(QDir::rootPath()));
         for (QModelIndex up = index.parent(); up.isValid(); up = up.parent()) m_tree->expand(up);
         m_tree->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
-        m_tree->scrollTo(index);
+        m_tree->scrollTo(index, QAbstractItemView::PositionAtCenter);
     }
     fillList();
 }

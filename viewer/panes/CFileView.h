@@ -11,6 +11,7 @@
 class CMainFrame;
 class QFileSystemModel;
 class QTableWidget;
+class QTimer;
 class QTreeView;
 
 class CFileView : public QDockWidget {
@@ -34,8 +35,13 @@ public:
     QTableWidget* fileList() const { return m_list; }
     QTreeView* folderTree() const { return m_tree; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void fillList();
+    // Scrolls the chosen folder into the middle of the tree.
+    void keepFolderInSight();
     QStringList selectedPaths() const;
     void showListMenu(const QPoint& pos);
 
@@ -44,4 +50,5 @@ private:
     QFileSystemModel* m_model = nullptr;
     QTreeView* m_tree = nullptr;
     QTableWidget* m_list = nullptr;
+    QTimer* m_scrollTimer = nullptr;
 };

@@ -54,7 +54,12 @@ void CProgramView::showPath(unsigned pathTag) {
     if (pathTag == m_path && path == m_model->program()) return;
     m_path = path.isEmpty() ? 0 : pathTag;
     m_lines.reset();
-    if (!m_model->setProgram(path)) return;
+    // The title names the program whose lines the pane shows, and none when
+    // it shows none (a new scene, an undone load, a file gone from disk).
+    if (!m_model->setProgram(path)) {
+        setWindowTitle(orvaneString(str::ProgramTitle));
+        return;
+    }
     m_lines = readRecordLines(pathTag, feGetCLMoveCount(pathTag));
     setWindowTitle(
         QStringLiteral("%1 - %2").arg(orvaneString(str::ProgramTitle), QFileInfo(path).fileName()));

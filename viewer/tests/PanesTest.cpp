@@ -131,6 +131,12 @@ private slots:
                      ->data(files().folderTree()->currentIndex(), QFileSystemModel::FilePathRole)
                      .toString(),
                  QDir(m_folder.path()).absolutePath());
+        // The chosen folder is scrolled into sight once the folders above it
+        // are read, not left below the top of the tree.
+        QTreeView* tree = files().folderTree();
+        QTRY_VERIFY2(!tree->visualRect(tree->currentIndex()).isEmpty() &&
+                         tree->viewport()->rect().contains(tree->visualRect(tree->currentIndex())),
+                     "the chosen folder is in sight");
         // Refresh finds a file that came since.
         touch(m_folder.filePath(QStringLiteral("j.off")));
         files().runCommand(CFileView::Refresh);
@@ -248,6 +254,13 @@ private slots:
         feSetStatusType(0);
         program().refresh();
         QCOMPARE(program().highlightedLine(), 0);
+
+        // A new scene has no program: the pane shows no lines and names none.
+        startEmpty();
+        program().refresh();
+        QCOMPARE(program().lineList()->model()->rowCount(), 0);
+        QVERIFY2(!program().windowTitle().contains(QStringLiteral("mill-5axis")),
+                 qPrintable(program().windowTitle()));
     }
 
     void aClickOnLine37PutsTheToolAtTheCollision() {

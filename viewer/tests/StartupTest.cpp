@@ -6,6 +6,10 @@
 #include "ViewerTestSupport.h"
 
 #include "commands/CommandIds.h"
+#include "panes/CFileView.h"
+
+#include <QFileSystemModel>
+#include <QTreeView>
 
 #include <cstdio>
 #include <fendal.h>
@@ -64,6 +68,18 @@ int main(int argc, char** argv) {
         expect(feGetUndoFlag() == 0, "and no undo history");
         expect(frame().windowTitle().startsWith(QStringLiteral("kept between runs")),
                "the window shows the scene's title");
+        // The file view opens in the folder of the newest recent file, with
+        // that folder in sight once the tree has read the folders above it.
+        QTreeView* tree = frame().fileView().folderTree();
+        const auto folderInSight = [tree] {
+            const QRect row = tree->visualRect(tree->currentIndex());
+            return !row.isEmpty() && tree->viewport()->rect().contains(row);
+        };
+        for (int waited = 0; waited < 5000 && !folderInSight(); waited += 50) settle(50);
+        expect(tree->model()->data(tree->currentIndex(), QFileSystemModel::FilePathRole) ==
+                   QFileInfo(sample("pocket.nc")).absolutePath(),
+               "the file view starts in the newest file's folder");
+        expect(folderInSight(), "and shows that folder in its tree");
         app.closeMainFrame();
         appSlot() = nullptr;
     }

@@ -185,31 +185,46 @@ void COrvaneView::runChecks(bool* alarms) {
          feRunHolderInterferenceCheck},
     };
     bool alarm[3] = {false, false, false};
-    // The checks compare depths, so they need the depth test whatever the
-    // last frame left switched on.
-    glEnable(GL_DEPTH_TEST);
+    unsigned int sides[3] = {0, 0, 0};
+    unsigned int largest = 0;
     for (int i = 0; i < 3; ++i) {
-        unsigned int side = 0;
-        if (!kChecks[i].pixels(&side) || side == 0) continue;
-        // The checks render at their own pixel size into a framebuffer of
-        // their own, so the visible window never changes size.
-        side = std::min(side, 16384u);
-        if (!m_checkBuffer || m_checkBuffer->width() != int(side)) {
-            QOpenGLFramebufferObjectFormat format;
-            format.setAttachment(QOpenGLFramebufferObject::CombinedDepthStencil);
-            format.setInternalTextureFormat(GL_RGBA8);
-            m_checkBuffer =
-                std::make_unique<QOpenGLFramebufferObject>(int(side), int(side), format);
-        }
-        m_checkBuffer->bind();
-        glViewport(0, 0, int(side), int(side));
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        if (!kChecks[i].pixels(&sides[i])) sides[i] = 0;
+        sides[i] = std::min(sides[i], 16384u);
+        largest = std::max(largest, sides[i]);
+    }
+    if (largest == 0) {
+        feSetCutterCheckAlamColor(false);
+        feSetHolderCheckAlamColor(false);
+        if (alarms) std::copy_n(alarm, 3, alarms);
+        return;
+    }
+    // The checks render at their own pixel sizes into one framebuffer of
+    // their own, in its lower left corner, so the visible window never
+    // changes size and the three windows of a step share one buffer instead
+    // of making a new one for each. A buffer far larger than needed is given
+    // back.
+    if (!m_checkBuffer || m_checkBuffer->width() < int(largest) ||
+        m_checkBuffer->width() > 2 * int(largest)) {
+        m_checkBuffer.reset();
+        QOpenGLFramebufferObjectFormat format;
+        format.setAttachment(QOpenGLFramebufferObject::CombinedDepthStencil);
+        format.setInternalTextureFormat(GL_RGBA8);
+        m_checkBuffer =
+            std::make_unique<QOpenGLFramebufferObject>(int(largest), int(largest), format);
+    }
+    // The checks compare depths, so they need the depth test whatever the
+    // last frame left switched on. Each check clears the pixels it reads.
+    glEnable(GL_DEPTH_TEST);
+    m_checkBuffer->bind();
+    for (int i = 0; i < 3; ++i) {
+        if (sides[i] == 0) continue;
+        glViewport(0, 0, int(sides[i]), int(sides[i]));
         double position[6];
         feGetToolPos(position);
         kChecks[i].prepare(position, position);
         alarm[i] = kChecks[i].run();
-        context()->functions()->glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
     }
+    context()->functions()->glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
     glViewport(0, 0, deviceWidth(), deviceHeight());
     feSetCutterCheckAlamColor(alarm[0] || alarm[1]);
     feSetHolderCheckAlamColor(alarm[2]);
