@@ -2,20 +2,26 @@
 // set the tool up for the five-axis program, load the samples, pick the
 // path in the view, start a trace from the command list, jump near the
 // end and step until the holder turns the alarm colour where it sweeps
-// through the vise, end the trace, save the scene, and find the set-up
+// through the vise, end the trace, run the whole-program check from the
+// ribbon and double-click its finding, save the scene, and find the set-up
 // again after a restart. Screenshots of each stage go to the screenshot
 // folder.
 #include "ViewerTestSupport.h"
 
 #include "commands/CommandIds.h"
+#include "commands/CommandState.h"
+#include "panes/COutputWnd.h"
 #include "plugins/CListDlg.h"
 #include "plugins/CQuestionDlg.h"
 #include "plugins/CommandHost.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <cstdio>
 #include <fendal.h>
 
@@ -90,6 +96,75 @@ int redPixels(const QImage& image, const QImage& before) {
             if (a != b && a.red() > 2 * a.green() + 20 && a.red() > 2 * a.blue() + 20) ++red;
         }
     return red;
+}
+
+bool alarmRed(QRgb c) { return qRed(c) > 90 && qRed(c) > 3 * qGreen(c) && qRed(c) > 3 * qBlue(c); }
+
+// The whole-program check from the ribbon's Home tab: its one finding is
+// the planted collision, and a double-click on it shows the holder there
+// in the alarm colour. clear is the view with the tool clear of the vise.
+void checkTheWholeProgram(const QImage& clear) {
+    auto* tabs = frame().findChild<QTabWidget*>(QStringLiteral("ribbonCategories"));
+    if (!expect(tabs, "the ribbon has its category tabs")) return;
+    QTabBar* bar = tabs->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
+    settle();
+    auto* button = frame().findChild<QAbstractButton*>(QStringLiteral("command32920"));
+    if (!expect(button && button->isVisible(), "Home shows プログラムチェック")) return;
+    // The idle pass brings the buttons up to date after the trace.
+    expect(QTest::qWaitFor([&] { return button->isEnabled(); }, 5000),
+           "プログラムチェック can be clicked when the trace has ended");
+    QListWidget& errors = *frame().outputWindow().list(COutputWnd::Errors);
+    const int before = errors.count();
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    expect(feGetStatusType() == status::FileJob, "the check runs in the background");
+    frame().grab().save(shotPath(QStringLiteral("new-user-check-running.png")));
+    expect(waitForJobs(), "the check finishes");
+    settle(400);
+    expect(feGetStatusType() == status::Idle, "and leaves the program idle");
+    QListWidgetItem* finding = nullptr;
+    int findings = 0;
+    for (int i = before; i < errors.count(); ++i)
+        if (errors.item(i)->data(Qt::UserRole).isValid()) {
+            finding = errors.item(i);
+            ++findings;
+        }
+    frame().grab().save(shotPath(QStringLiteral("new-user-check-finding.png")));
+    viewImage().save(shotPath(QStringLiteral("new-user-check-done.png")));
+    if (!expect(findings == 1 && errors.isVisible(), "the error list shows one finding")) return;
+    expect(finding->text().startsWith(
+               QStringLiteral("エラー: 37 行目: N310 G01 X-110. F2000.  ホルダー干渉  X=")),
+           "the finding is the holder's, at line 37");
+
+    errors.scrollToItem(finding);
+    const QPoint at = errors.visualItemRect(finding).center();
+    QTest::mouseClick(errors.viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(errors.viewport(), Qt::LeftButton, {}, at);
+    settle(200);
+    expect(frame().statusText().contains(QStringLiteral("N310 G01 X-110. F2000.")),
+           "the status line names the block of the finding");
+    const unsigned holder = dqGetParamTag(dqCParamHolder);
+    expect(dqGetSelectType(holder, nullptr) == 7u, "the holder raises the alarm");
+    const QImage alarm = viewImage();
+    alarm.save(shotPath(QStringLiteral("new-user-check-alarm.png")));
+    frame().grab().save(shotPath(QStringLiteral("new-user-check-window.png")));
+    expect(redPixels(alarm, clear) > 200, "the view shows the alarm colour");
+    // The same frame without the alarm: the pixels that change are the
+    // holder's, and they were red.
+    feSetHolderCheckAlamColor(false);
+    frame().updateAllViews();
+    const QImage normal = viewImage();
+    int red = 0, changed = 0;
+    for (int y = 0; y < alarm.height(); ++y)
+        for (int x = 0; x < alarm.width(); ++x)
+            if (alarm.pixel(x, y) != normal.pixel(x, y)) {
+                ++changed;
+                red += alarmRed(alarm.pixel(x, y)) && !alarmRed(normal.pixel(x, y));
+            }
+    std::printf("alarm red pixels of the holder: %d of %d changed\n", red, changed);
+    expect(red > 200 && red > changed * 8 / 10, "the red pixels are the holder's");
+    feSetHolderCheckAlamColor(true);
+    frame().updateAllViews();
 }
 
 } // namespace
@@ -191,6 +266,7 @@ int main(int argc, char** argv) {
 
         expect(runLine(QStringLiteral("トレース終了")), "the trace can end");
         expect(feGetStatusType() == 0, "the program is idle again");
+        checkTheWholeProgram(clear);
         prompter().saveNames = {scene};
         frame().runCommand(cmd::FileSaveAs);
         expect(QFileInfo(scene).size() > 0, "the scene is saved");
