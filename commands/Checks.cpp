@@ -46,9 +46,8 @@ const Entry kEntries[] = {
 // A switch's line says whether it is on.
 std::string title(const kit::Line& line) {
     const Switch* s = kit::byConfig(kSwitches, line.config);
-    return std::string(line.title) + (!s                             ? ""
-                                      : kit::intSetting(s->entry, 0) ? " (オン)"
-                                                                     : " (オフ)");
+    if (!s) return line.title;
+    return std::string(line.title) + (kit::intSetting(s->entry, 0) ? " (オン)" : " (オフ)");
 }
 
 int ask(const kit::Line& line, char* defaultText) {
