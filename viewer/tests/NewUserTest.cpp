@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <cmath>
 #include <cstdio>
 #include <fendal.h>
 
@@ -136,6 +137,12 @@ void checkTheWholeProgram(const QImage& clear) {
                QStringLiteral("エラー: 37 行目: N310 G01 X-110. F2000.  ホルダー干渉  X=")),
            "the finding is the holder's, at line 37");
 
+    // The holder still wears the alarm colour of the trace: put it back to
+    // normal so that only the double-click can paint it again.
+    const unsigned holder = dqGetParamTag(dqCParamHolder);
+    feSetHolderCheckAlamColor(false);
+    frame().updateAllViews();
+    expect(dqGetSelectType(holder, nullptr) != 7u, "the holder is back to normal");
     errors.scrollToItem(finding);
     const QPoint at = errors.visualItemRect(finding).center();
     QTest::mouseClick(errors.viewport(), Qt::LeftButton, {}, at);
@@ -143,7 +150,12 @@ void checkTheWholeProgram(const QImage& clear) {
     settle(200);
     expect(frame().statusText().contains(QStringLiteral("N310 G01 X-110. F2000.")),
            "the status line names the block of the finding");
-    const unsigned holder = dqGetParamTag(dqCParamHolder);
+    const QVariantList where = finding->data(Qt::UserRole + 1).toList();
+    double tool[6] = {};
+    feGetToolPos(tool);
+    bool there = where.size() == 6;
+    for (int i = 0; there && i < 6; ++i) there = std::abs(tool[i] - where[i].toDouble()) < 1e-6;
+    expect(there, "the tool stands where the finding says");
     expect(dqGetSelectType(holder, nullptr) == 7u, "the holder raises the alarm");
     const QImage alarm = viewImage();
     alarm.save(shotPath(QStringLiteral("new-user-check-alarm.png")));
