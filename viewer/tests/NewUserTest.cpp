@@ -137,11 +137,9 @@ void checkTheWholeProgram(const QImage& clear) {
                QStringLiteral("エラー: 37 行目: N310 G01 X-110. F2000.  ホルダー干渉  X=")),
            "the finding is the holder's, at line 37");
 
-    // The holder still wears the alarm colour of the trace: put it back to
-    // normal so that only the double-click can paint it again.
+    // The alarm colour went with the trace: only the double-click can
+    // paint the holder again.
     const unsigned holder = dqGetParamTag(dqCParamHolder);
-    feSetHolderCheckAlamColor(false);
-    frame().updateAllViews();
     expect(dqGetSelectType(holder, nullptr) != 7u, "the holder is back to normal");
     errors.scrollToItem(finding);
     const QPoint at = errors.visualItemRect(finding).center();
@@ -278,6 +276,8 @@ int main(int argc, char** argv) {
 
         expect(runLine(QStringLiteral("トレース終了")), "the trace can end");
         expect(feGetStatusType() == 0, "the program is idle again");
+        expect(dqGetSelectType(holder, nullptr) != 7u,
+               "the holder loses the alarm colour as the tool leaves");
         checkTheWholeProgram(clear);
         prompter().saveNames = {scene};
         frame().runCommand(cmd::FileSaveAs);
