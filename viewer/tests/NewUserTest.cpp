@@ -99,8 +99,6 @@ int redPixels(const QImage& image, const QImage& before) {
     return red;
 }
 
-bool alarmRed(QRgb c) { return qRed(c) > 90 && qRed(c) > 3 * qGreen(c) && qRed(c) > 3 * qBlue(c); }
-
 // The whole-program check from the ribbon's Home tab: its one finding is
 // the planted collision, and a double-click on it shows the holder there
 // in the alarm colour. clear is the view with the tool clear of the vise.
@@ -164,15 +162,10 @@ void checkTheWholeProgram(const QImage& clear) {
     feSetHolderCheckAlamColor(false);
     frame().updateAllViews();
     const QImage normal = viewImage();
-    int red = 0, changed = 0;
-    for (int y = 0; y < alarm.height(); ++y)
-        for (int x = 0; x < alarm.width(); ++x)
-            if (alarm.pixel(x, y) != normal.pixel(x, y)) {
-                ++changed;
-                red += alarmRed(alarm.pixel(x, y)) && !alarmRed(normal.pixel(x, y));
-            }
-    std::printf("alarm red pixels of the holder: %d of %d changed\n", red, changed);
-    expect(red > 200 && red > changed * 8 / 10, "the red pixels are the holder's");
+    const AlarmPixels pixels = alarmPixels(alarm, normal);
+    std::printf("alarm red pixels of the holder: %d of %d changed\n", pixels.red, pixels.changed);
+    expect(pixels.red > 200 && pixels.red > pixels.changed * 8 / 10,
+           "the red pixels are the holder's");
     feSetHolderCheckAlamColor(true);
     frame().updateAllViews();
 }
