@@ -1,7 +1,7 @@
 // The three render checks: their switches, margins and pixel sizes. The
 // switches live in the scene's integer settings, the margins and pixel
 // sizes in the real lists of the cutter and the holder.
-#include "kit/CommandKit.h"
+#include "kit/LineCommand.h"
 
 namespace {
 
@@ -18,9 +18,6 @@ const kit::Line kLines[] = {
     {"shank-pixel", "シャンクチェックの画素サイズ", {0.98f, 0.9f, 0.7f}},
     {"holder-pixel", "ホルダーチェックの画素サイズ", {0.98f, 0.9f, 0.7f}},
 };
-const kit::Line* active = nullptr;
-const char* const kOn = "オン";
-const char* const kOff = "オフ";
 
 struct Switch {
     const char* config;
@@ -46,53 +43,35 @@ const Entry kEntries[] = {
     {"shank-pixel", dqCParamCutter, 6, 0.01},   {"holder-pixel", dqCParamHolder, 2, 0.01},
 };
 
-template <typename T, std::size_t N> const T* find(const T (&table)[N], const std::string& name) {
-    for (const T& item : table)
-        if (name == item.config) return &item;
-    return nullptr;
+// A switch's line says whether it is on.
+std::string title(const kit::Line& line) {
+    const Switch* s = kit::byConfig(kSwitches, line.config);
+    if (!s) return line.title;
+    return std::string(line.title) + (kit::intSetting(s->entry, 0) ? " (オン)" : " (オフ)");
 }
 
-} // namespace
-
-OR_COMMAND_EXPORT int Check(int mode, int*) { return mode == orModeIdle ? 0 : 1; }
-
-OR_COMMAND_EXPORT int GetTitle(const char* config, char* title, float* colour) {
-    const kit::Line* line = kit::findLine(kLines, config);
-    std::string text = line ? line->title : "?";
-    if (const Switch* s = line ? find(kSwitches, line->config) : nullptr)
-        text += kit::intSetting(s->entry, 0) ? " (オン)" : " (オフ)";
-    kit::copyText(title, text);
-    if (line) std::memcpy(colour, line->colour, sizeof line->colour);
-    return 0;
-}
-
-OR_COMMAND_EXPORT int GetMessage(const char* config, char* prompt, char* defaultText) {
-    active = kit::findLine(kLines, config);
-    kit::copyText(prompt, active ? active->title : "");
-    kit::copyText(defaultText, "");
-    if (!active) return orInputNone;
-    if (const Switch* s = find(kSwitches, active->config)) {
-        kit::copyText(defaultText, std::string(kit::intSetting(s->entry, 0) ? kOn : kOff) + ";" +
-                                       kOn + ";" + kOff);
+int ask(const kit::Line& line, char* defaultText) {
+    if (const Switch* s = kit::byConfig(kSwitches, line.config)) {
+        kit::copyText(defaultText, kit::onOffChoice(kit::intSetting(s->entry, 0) != 0));
         return orInputChoice;
     }
-    const Entry* e = find(kEntries, active->config);
+    const Entry* e = kit::byConfig(kEntries, line.config);
     const double value =
         kit::realEntry(kit::realList(dqGetParamTag(e->owner)), e->index, e->fallback);
     kit::copyText(defaultText, kit::number(value, 4) + ";0;2;4");
     return orInputScaleSlider;
 }
 
-OR_COMMAND_EXPORT int Run(int argc, void** argv) {
+int run(const kit::Line& line, int argc, void** argv) {
     const char* text = kit::textArgument(argc, argv);
-    if (!active || !text) return orResultNothing;
-    if (const Switch* s = find(kSwitches, active->config)) {
-        const bool on = std::strcmp(text, kOn) == 0;
-        if (!on && std::strcmp(text, kOff) != 0) return orResultRetry;
+    if (!text) return orResultNothing;
+    if (const Switch* s = kit::byConfig(kSwitches, line.config)) {
+        bool on = false;
+        if (!kit::readOnOff(text, &on)) return orResultRetry;
         dqSetIntListElem(kit::intSettings(), s->entry, on ? 1 : 0);
         return orResultFinished;
     }
-    const Entry* e = find(kEntries, active->config);
+    const Entry* e = kit::byConfig(kEntries, line.config);
     double value = 0;
     if (!kit::readNumber(text, &value) || value < 0) return orResultRetry;
     // A pixel of no size would ask for a window without bounds.
@@ -102,3 +81,8 @@ OR_COMMAND_EXPORT int Run(int argc, void** argv) {
     dqSetRealListElem(list, e->index, value);
     return orResultFinished;
 }
+
+} // namespace
+
+const kit::LineCommand kit::command = {
+    .lines = kLines, .applies = kit::idleOnly, .ask = ask, .run = run, .title = title};

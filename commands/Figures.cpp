@@ -1,7 +1,7 @@
 // Figures: the colour of the marked figures, delete, hide and show, new
 // blocks, cones and spheres at the origin, moving and turning the marked
 // models, and mounting them on a machine axis so they move with it.
-#include "kit/CommandKit.h"
+#include "kit/LineCommand.h"
 
 namespace {
 
@@ -17,7 +17,6 @@ const kit::Line kLines[] = {
     {"rotate", "形状を回転 (軸,角度)", {0.85f, 0.85f, 0.65f}},
     {"mount", "形状を軸に載せる", {0.85f, 0.85f, 0.65f}},
 };
-const kit::Line* active = nullptr;
 
 // Placement: position P, axis A, reference direction B.
 struct Placement {
@@ -58,23 +57,8 @@ std::string chainLetters() {
     return text;
 }
 
-} // namespace
-
-OR_COMMAND_EXPORT int Check(int mode, int*) { return mode == orModeIdle ? 0 : 1; }
-
-OR_COMMAND_EXPORT int GetTitle(const char* config, char* title, float* colour) {
-    const kit::Line* line = kit::findLine(kLines, config);
-    kit::copyText(title, line ? line->title : "?");
-    if (line) std::memcpy(colour, line->colour, sizeof line->colour);
-    return 0;
-}
-
-OR_COMMAND_EXPORT int GetMessage(const char* config, char* prompt, char* defaultText) {
-    active = kit::findLine(kLines, config);
-    kit::copyText(prompt, active ? active->title : "");
-    kit::copyText(defaultText, "");
-    if (!active) return orInputNone;
-    const std::string name = active->config;
+int ask(const kit::Line& line, char* defaultText) {
+    const std::string name = line.config;
     if (name == "colour") return orInputColor;
     if (name == "block") kit::copyText(defaultText, "50,50,20");
     if (name == "cone") kit::copyText(defaultText, "10,30,40");
@@ -92,18 +76,17 @@ OR_COMMAND_EXPORT int GetMessage(const char* config, char* prompt, char* default
     return orInputNone;
 }
 
-OR_COMMAND_EXPORT int Run(int argc, void** argv) {
-    if (!active) return orResultNothing;
-    const std::string name = active->config;
+int run(const kit::Line& line, int argc, void** argv) {
+    const std::string name = line.config;
     const char* text = kit::textArgument(argc, argv);
     std::vector<double> v;
     if (name == "colour") {
-        if (argc != 3 || !argv) return orResultNothing;
+        float rgba[4];
+        if (!kit::readColour(argc, argv, nullptr, rgba)) return orResultNothing;
         for (unsigned tag : markedFigures()) {
             float* old = nullptr;
             dqGetColor(tag, 0, &old);
-            float rgba[4] = {*static_cast<float*>(argv[0]), *static_cast<float*>(argv[1]),
-                             *static_cast<float*>(argv[2]), old ? old[3] : 1.0f};
+            rgba[3] = old ? old[3] : 1.0f;
             dqSetColor(tag, 0, rgba);
             kit::redraw(tag);
         }
@@ -179,3 +162,8 @@ OR_COMMAND_EXPORT int Run(int argc, void** argv) {
     }
     return orResultNothing;
 }
+
+} // namespace
+
+const kit::LineCommand kit::command = {
+    .lines = kLines, .applies = kit::idleOnly, .ask = ask, .run = run};

@@ -1,7 +1,7 @@
 // The machine: the work origin, the order of the axis chain, and the pivots
 // and directions of the rotary axes, which make a table/table or head/head
 // five-axis machine of the default one.
-#include "kit/CommandKit.h"
+#include "kit/LineCommand.h"
 
 namespace {
 
@@ -15,7 +15,6 @@ const kit::Line kLines[] = {
     {"direction-B", "B 軸の向き (X,Y,Z)", {0.85f, 0.75f, 0.65f}},
     {"direction-C", "C 軸の向き (X,Y,Z)", {0.85f, 0.75f, 0.65f}},
 };
-const kit::Line* active = nullptr;
 const char kLetters[] = "XYZABC";
 
 // The machine axis record (64 bytes) and the chain record (28 bytes).
@@ -42,23 +41,8 @@ std::string triple(const double* v) {
     return kit::number(v[0], 6) + "," + kit::number(v[1], 6) + "," + kit::number(v[2], 6);
 }
 
-} // namespace
-
-OR_COMMAND_EXPORT int Check(int mode, int*) { return mode == orModeIdle ? 0 : 1; }
-
-OR_COMMAND_EXPORT int GetTitle(const char* config, char* title, float* colour) {
-    const kit::Line* line = kit::findLine(kLines, config);
-    kit::copyText(title, line ? line->title : "?");
-    if (line) std::memcpy(colour, line->colour, sizeof line->colour);
-    return 0;
-}
-
-OR_COMMAND_EXPORT int GetMessage(const char* config, char* prompt, char* defaultText) {
-    active = kit::findLine(kLines, config);
-    kit::copyText(prompt, active ? active->title : "");
-    kit::copyText(defaultText, "");
-    if (!active) return orInputNone;
-    const std::string name = active->config;
+int ask(const kit::Line& line, char* defaultText) {
+    const std::string name = line.config;
     if (name == "origin") {
         const auto* values = static_cast<const double*>(dqGetData(dqGetParamTag(dqCParamOrigin)));
         std::string text;
@@ -75,10 +59,10 @@ OR_COMMAND_EXPORT int GetMessage(const char* config, char* prompt, char* default
     return orInputTextApply;
 }
 
-OR_COMMAND_EXPORT int Run(int argc, void** argv) {
+int run(const kit::Line& line, int argc, void** argv) {
     const char* text = kit::textArgument(argc, argv);
-    if (!active || !text) return orResultNothing;
-    const std::string name = active->config;
+    if (!text) return orResultNothing;
+    const std::string name = line.config;
     std::vector<double> v;
     if (name == "origin") {
         if (!kit::readNumbers(text, 6, &v)) return orResultRetry;
@@ -116,3 +100,8 @@ OR_COMMAND_EXPORT int Run(int argc, void** argv) {
     feFreshFigure();
     return orResultFinished;
 }
+
+} // namespace
+
+const kit::LineCommand kit::command = {
+    .lines = kLines, .applies = kit::idleOnly, .ask = ask, .run = run};

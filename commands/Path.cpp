@@ -1,6 +1,6 @@
 // The marked paths' display: rapid moves, end points, tool-axis vectors and
 // the five markers, and the markers' thresholds.
-#include "kit/CommandKit.h"
+#include "kit/LineCommand.h"
 
 namespace {
 
@@ -21,9 +21,6 @@ const kit::Line kLines[] = {
     {"much-linear", "直線移動が大きい (工具移動あたり)", {0.8f, 0.9f, 0.98f}},
     {"reference-plane", "基準面 (法線 X,Y,Z, オフセット)", {0.8f, 0.9f, 0.98f}},
 };
-const kit::Line* active = nullptr;
-const char* const kOn = "オン";
-const char* const kOff = "オフ";
 
 // Switches: entry of the path's integer list.
 int switchEntry(const std::string& name) {
@@ -49,42 +46,23 @@ const Threshold kThresholds[] = {
     {"little-linear", 19, 1, 0},
     {"much-linear", 20, 1, 50},
 };
-const Threshold* threshold(const std::string& name) {
-    for (const Threshold& t : kThresholds)
-        if (name == t.config) return &t;
-    return nullptr;
-}
 
 unsigned intList(unsigned path) { return dqGetChild(path, 0, 0, dqCClassIntList, nullptr); }
 
-} // namespace
-
-OR_COMMAND_EXPORT int Check(int mode, int* counts) {
-    return mode == orModeIdle && counts && counts[orCountPaths] > 0 ? 0 : 1;
+bool withPaths(int mode, const int* counts) {
+    return mode == orModeIdle && counts && counts[orCountPaths] > 0;
 }
 
-OR_COMMAND_EXPORT int GetTitle(const char* config, char* title, float* colour) {
-    const kit::Line* line = kit::findLine(kLines, config);
-    kit::copyText(title, line ? line->title : "?");
-    if (line) std::memcpy(colour, line->colour, sizeof line->colour);
-    return 0;
-}
-
-OR_COMMAND_EXPORT int GetMessage(const char* config, char* prompt, char* defaultText) {
-    active = kit::findLine(kLines, config);
-    kit::copyText(prompt, active ? active->title : "");
-    kit::copyText(defaultText, "");
+int ask(const kit::Line& line, char* defaultText) {
     const std::vector<unsigned> paths = kit::marked(dqCClassClPath);
-    if (!active || paths.empty()) return orInputNone;
-    const std::string name = active->config;
-    if (const int entry = switchEntry(name); entry >= 0) {
+    if (paths.empty()) return orInputNone;
+    if (const int entry = switchEntry(line.config); entry >= 0) {
         const unsigned* value = dqGetIntListElem(intList(paths.front()), unsigned(entry));
-        kit::copyText(defaultText,
-                      std::string(value && *value ? kOn : kOff) + ";" + kOn + ";" + kOff);
+        kit::copyText(defaultText, kit::onOffChoice(value && *value));
         return orInputChoice;
     }
     const unsigned list = kit::realList(paths.front());
-    if (const Threshold* t = threshold(name)) {
+    if (const Threshold* t = kit::byConfig(kThresholds, line.config)) {
         kit::copyText(defaultText,
                       kit::number(kit::realEntry(list, t->entry, t->fallback) * t->scale, 6) +
                           ";0;2;6");
@@ -97,17 +75,17 @@ OR_COMMAND_EXPORT int GetMessage(const char* config, char* prompt, char* default
     return orInputTextApply;
 }
 
-OR_COMMAND_EXPORT int Run(int argc, void** argv) {
+int run(const kit::Line& line, int argc, void** argv) {
     const char* text = kit::textArgument(argc, argv);
-    if (!active || !text) return orResultNothing;
-    const std::string name = active->config;
+    if (!text) return orResultNothing;
     const std::vector<unsigned> paths = kit::marked(dqCClassClPath);
-    const int entry = switchEntry(name);
-    const Threshold* t = threshold(name);
+    const int entry = switchEntry(line.config);
+    const Threshold* t = kit::byConfig(kThresholds, line.config);
     std::vector<double> v;
     double value = 0;
+    bool on = false;
     if (entry >= 0) {
-        if (std::strcmp(text, kOn) != 0 && std::strcmp(text, kOff) != 0) return orResultRetry;
+        if (!kit::readOnOff(text, &on)) return orResultRetry;
     } else if (t) {
         if (!kit::readNumber(text, &value) || value < 0) return orResultRetry;
     } else if (!kit::readNumbers(text, 4, &v)) {
@@ -115,7 +93,7 @@ OR_COMMAND_EXPORT int Run(int argc, void** argv) {
     }
     for (unsigned path : paths) {
         if (entry >= 0) {
-            dqSetIntListElem(intList(path), unsigned(entry), std::strcmp(text, kOn) == 0 ? 1 : 0);
+            dqSetIntListElem(intList(path), unsigned(entry), on ? 1 : 0);
         } else if (t) {
             dqSetRealListElem(kit::realList(path), t->entry, value / t->scale);
         } else {
@@ -125,3 +103,8 @@ OR_COMMAND_EXPORT int Run(int argc, void** argv) {
     }
     return orResultFinished;
 }
+
+} // namespace
+
+const kit::LineCommand kit::command = {
+    .lines = kLines, .applies = withPaths, .ask = ask, .run = run};

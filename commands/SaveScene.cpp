@@ -1,28 +1,20 @@
 // "選択した図形をシーンファイルに保存": the marked figures into a scene file.
-#include "kit/CommandKit.h"
+#include "kit/LineCommand.h"
 
-OR_COMMAND_EXPORT int Check(int mode, int* counts) {
-    if (mode != orModeIdle || !counts) return 1;
+namespace {
+
+const kit::Line kLines[] = {{"save", "選択した図形をシーンファイルに保存", {0.95f, 0.95f, 0.7f}}};
+
+bool anyMarked(int mode, const int* counts) {
+    if (mode != orModeIdle || !counts) return false;
     int marked = 0;
     for (int i = 0; i < orCountCount; ++i) marked += counts[i];
-    return marked > 0 ? 0 : 1;
+    return marked > 0;
 }
 
-OR_COMMAND_EXPORT int GetTitle(const char*, char* title, float* colour) {
-    kit::copyText(title, "選択した図形をシーンファイルに保存");
-    colour[0] = 0.95f;
-    colour[1] = 0.95f;
-    colour[2] = 0.7f;
-    return 0;
-}
+int ask(const kit::Line&, char*) { return orInputSceneFile; }
 
-OR_COMMAND_EXPORT int GetMessage(const char*, char* prompt, char* defaultText) {
-    kit::copyText(prompt, "");
-    kit::copyText(defaultText, "");
-    return orInputSceneFile;
-}
-
-OR_COMMAND_EXPORT int Run(int argc, void** argv) {
+int run(const kit::Line&, int argc, void** argv) {
     if (argc != 1 || !argv || !argv[0]) return orResultNothing;
     std::vector<unsigned> tags;
     for (int cls : {dqCClassStl, dqCClassBlock, dqCClassCone, dqCClassSphere, dqCClassOrigin,
@@ -33,3 +25,8 @@ OR_COMMAND_EXPORT int Run(int argc, void** argv) {
     // Saving changes nothing: the figures go back to normal.
     return orResultFinished;
 }
+
+} // namespace
+
+const kit::LineCommand kit::command = {
+    .lines = kLines, .applies = anyMarked, .ask = ask, .run = run};

@@ -1,6 +1,6 @@
 // The tool: cutter type and dimensions, with live previews while a slider
 // moves, and the holder and spindle outlines as text.
-#include "kit/CommandKit.h"
+#include "kit/LineCommand.h"
 
 #include <algorithm>
 
@@ -24,7 +24,6 @@ const char* const kTypes[] = {"", "ボール", "フラット", "ラジアス"};
 // The cutter shift types: how a program's positions reach the axes. Only
 // paths loaded afterwards take a new one.
 const char* const kShifts[] = {"0 軸の値", "1 工具長補正", "2 工具長補正 (R)", "3 工具先端点"};
-const kit::Line* active = nullptr;
 
 unsigned cutter() { return dqGetParamTag(dqCParamCutter); }
 
@@ -42,11 +41,6 @@ const Dimension kDimensions[] = {
     {"neck", dqGetCutterNeckDiameter, dqSetCutterNeckDiameter},
     {"shank", dqGetCutterAxisDiameter, dqSetCutterAxisDiameter},
 };
-const Dimension* dimension(const std::string& name) {
-    for (const Dimension& d : kDimensions)
-        if (name == d.config) return &d;
-    return nullptr;
-}
 
 // "r,z r,z ..." of a rotation body, bottom to top.
 std::string outlineText(unsigned tag) {
@@ -83,23 +77,8 @@ bool readOutline(const char* text, std::vector<double>* points) {
     return points->size() >= 4;
 }
 
-} // namespace
-
-OR_COMMAND_EXPORT int Check(int mode, int*) { return mode == orModeIdle ? 0 : 1; }
-
-OR_COMMAND_EXPORT int GetTitle(const char* config, char* title, float* colour) {
-    const kit::Line* line = kit::findLine(kLines, config);
-    kit::copyText(title, line ? line->title : "?");
-    if (line) std::memcpy(colour, line->colour, sizeof line->colour);
-    return 0;
-}
-
-OR_COMMAND_EXPORT int GetMessage(const char* config, char* prompt, char* defaultText) {
-    active = kit::findLine(kLines, config);
-    kit::copyText(prompt, active ? active->title : "");
-    kit::copyText(defaultText, "");
-    if (!active) return orInputNone;
-    const std::string name = active->config;
+int ask(const kit::Line& line, char* defaultText) {
+    const std::string name = line.config;
     if (name == "type") {
         const unsigned type = dqGetCutterType(cutter());
         kit::copyText(defaultText, std::string(kTypes[type >= 1 && type <= 3 ? type : 1]) +
@@ -112,7 +91,7 @@ OR_COMMAND_EXPORT int GetMessage(const char* config, char* prompt, char* default
         kit::copyText(defaultText, text);
         return orInputChoice;
     }
-    if (const Dimension* d = dimension(name)) {
+    if (const Dimension* d = kit::byConfig(kDimensions, line.config)) {
         kit::copyText(defaultText, kit::number(d->get(cutter()), 3) + ";0;2;3");
         return orInputScaleSlider;
     }
@@ -127,10 +106,10 @@ OR_COMMAND_EXPORT int GetMessage(const char* config, char* prompt, char* default
     return orInputTextApply;
 }
 
-OR_COMMAND_EXPORT int Run(int argc, void** argv) {
+int run(const kit::Line& line, int argc, void** argv) {
     const char* text = kit::textArgument(argc, argv);
-    if (!active || !text) return orResultNothing;
-    const std::string name = active->config;
+    if (!text) return orResultNothing;
+    const std::string name = line.config;
     double value = 0;
     if (name == "type") {
         for (unsigned type = 1; type <= 3; ++type)
@@ -138,7 +117,7 @@ OR_COMMAND_EXPORT int Run(int argc, void** argv) {
     } else if (name == "shift") {
         for (unsigned shift = 0; shift <= 3; ++shift)
             if (std::strcmp(text, kShifts[shift]) == 0) dqSetCutterShiftType(cutter(), shift);
-    } else if (const Dimension* d = dimension(name)) {
+    } else if (const Dimension* d = kit::byConfig(kDimensions, line.config)) {
         if (!kit::readNumber(text, &value)) return orResultRetry;
         d->set(cutter(), value);
     } else if (name == "angle") {
@@ -153,3 +132,8 @@ OR_COMMAND_EXPORT int Run(int argc, void** argv) {
     kit::redrawTool();
     return orResultFinished;
 }
+
+} // namespace
+
+const kit::LineCommand kit::command = {
+    .lines = kLines, .applies = kit::idleOnly, .ask = ask, .run = run};

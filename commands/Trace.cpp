@@ -1,7 +1,7 @@
 // The trace while it runs or stands: jump to a place of the path, slide
 // the tool along the move it has just made, the step count and the timer
 // period, clean the trail, end the trace.
-#include "kit/CommandKit.h"
+#include "kit/LineCommand.h"
 
 namespace {
 
@@ -13,29 +13,15 @@ const kit::Line kLines[] = {
     {"clean", "軌跡を消す", {0.75f, 0.95f, 0.75f}},
     {"end", "トレース終了", {0.35f, 0.6f, 0.35f}},
 };
-const kit::Line* active = nullptr;
 // The last step's start and end (tool positions), for "within".
 double stepFrom[6], stepTo[6];
 
-} // namespace
-
-OR_COMMAND_EXPORT int Check(int mode, int*) {
-    return mode == orModeTraceStopped || mode == orModeTraceRunning ? 0 : 1;
+bool whileTracing(int mode, const int*) {
+    return mode == orModeTraceStopped || mode == orModeTraceRunning;
 }
 
-OR_COMMAND_EXPORT int GetTitle(const char* config, char* title, float* colour) {
-    const kit::Line* line = kit::findLine(kLines, config);
-    kit::copyText(title, line ? line->title : "?");
-    if (line) std::memcpy(colour, line->colour, sizeof line->colour);
-    return 0;
-}
-
-OR_COMMAND_EXPORT int GetMessage(const char* config, char* prompt, char* defaultText) {
-    active = kit::findLine(kLines, config);
-    kit::copyText(prompt, active ? active->title : "");
-    kit::copyText(defaultText, "");
-    if (!active) return orInputNone;
-    const std::string name = active->config;
+int ask(const kit::Line& line, char* defaultText) {
+    const std::string name = line.config;
     if (name == "rate") {
         kit::copyText(defaultText, kit::number(feGetCLTraceRate() * 100.0, 1) + ";0;100;1");
         return orInputLinearSlider;
@@ -65,9 +51,8 @@ OR_COMMAND_EXPORT int GetMessage(const char* config, char* prompt, char* default
     return orInputNone;
 }
 
-OR_COMMAND_EXPORT int Run(int argc, void** argv) {
-    if (!active) return orResultNothing;
-    const std::string name = active->config;
+int run(const kit::Line& line, int argc, void** argv) {
+    const std::string name = line.config;
     double value = 0;
     const char* text = kit::textArgument(argc, argv);
     if (name == "clean") {
@@ -102,3 +87,8 @@ OR_COMMAND_EXPORT int Run(int argc, void** argv) {
     // The question closes and the trace goes on as it was.
     return kit::intermediate(argc, argv) ? orResultFinished : orResultNothing;
 }
+
+} // namespace
+
+const kit::LineCommand kit::command = {
+    .lines = kLines, .applies = whileTracing, .ask = ask, .run = run};

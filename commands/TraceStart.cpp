@@ -1,26 +1,18 @@
 // "トレース開始": traces the one path marked for the command; the program's
 // trace timer then moves the tool along it.
-#include "kit/CommandKit.h"
+#include "kit/LineCommand.h"
 
-OR_COMMAND_EXPORT int Check(int mode, int* counts) {
-    return mode == orModeIdle && counts && counts[orCountPaths] == 1 ? 0 : 1;
+namespace {
+
+const kit::Line kLines[] = {{"start", "トレース開始", {0.55f, 0.85f, 0.55f}}};
+
+bool onePath(int mode, const int* counts) {
+    return mode == orModeIdle && counts && counts[orCountPaths] == 1;
 }
 
-OR_COMMAND_EXPORT int GetTitle(const char*, char* title, float* colour) {
-    kit::copyText(title, "トレース開始");
-    colour[0] = 0.55f;
-    colour[1] = 0.85f;
-    colour[2] = 0.55f;
-    return 0;
-}
+int ask(const kit::Line&, char*) { return orInputNone; }
 
-OR_COMMAND_EXPORT int GetMessage(const char*, char* prompt, char* defaultText) {
-    kit::copyText(prompt, "");
-    kit::copyText(defaultText, "");
-    return orInputNone;
-}
-
-OR_COMMAND_EXPORT int Run(int, void**) {
+int run(const kit::Line&, int, void**) {
     const std::vector<unsigned> paths = kit::marked(dqCClassClPath);
     if (paths.size() != 1) return orResultFinished;
     // The path goes back to its normal colour; tracing is no edit.
@@ -30,3 +22,7 @@ OR_COMMAND_EXPORT int Run(int, void**) {
     feSetStatusType(orModeTraceRunning);
     return orResultTrace;
 }
+
+} // namespace
+
+const kit::LineCommand kit::command = {.lines = kLines, .applies = onePath, .ask = ask, .run = run};

@@ -63,6 +63,10 @@ FE_API void feEndCLTrace(void) {
     FE::appendRefresh(g_traced);
     dqEndCLTrace(g_traced);
     g_traced = 0;
+    // The alarm colours judged where the trace stood; the tool leaves there
+    // now, and nothing checks it at the start position.
+    feSetCutterCheckAlamColor(false);
+    feSetHolderCheckAlamColor(false);
 
     // The start values of the axes X..C, the rotary ones in radians as the
     // session set-up hands them over.

@@ -1,7 +1,7 @@
 // What the standard commands share: finding a line's entry by its
 // configuration text, writing the texts the program asks for, reading the
-// figures marked for a command, and queueing what a change must redraw.
-// Header-only and built against the public headers alone, as any plug-in
+// answers, the figures marked for a command, and queueing what a change
+// must redraw. Built against the public headers alone, as any plug-in
 // author's code would be.
 #pragma once
 
@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fendal.h>
+#include <iterator>
 #include <korvex.h>
 #include <string>
 #include <vector>
@@ -26,11 +27,17 @@ struct Line {
     float colour[3];
 };
 
-template <std::size_t N> const Line* findLine(const Line (&lines)[N], const char* config) {
-    for (const Line& line : lines)
-        if (config && std::strcmp(line.config, config) == 0) return &line;
+// The entry of a table (lines, settings, the switches of a line...) whose
+// configuration text is config, or null.
+template <typename Table>
+auto byConfig(const Table& table, const char* config) -> decltype(&*std::begin(table)) {
+    for (const auto& entry : table)
+        if (config && std::strcmp(entry.config, config) == 0) return &entry;
     return nullptr;
 }
+
+// When the lines of most libraries are offered: with nothing going on.
+inline bool idleOnly(int mode, const int*) { return mode == orModeIdle; }
 
 inline void copyText(char* out, const std::string& text) {
     std::snprintf(out, OR_COMMAND_TEXT_SIZE, "%s", text.c_str());
@@ -75,6 +82,27 @@ inline const char* textArgument(int argc, void** argv) {
 }
 inline bool intermediate(int argc, void** argv) {
     return argc == 2 && argv && argv[1] && *static_cast<int*>(argv[1]) != 0;
+}
+
+// An on/off question: the current state first, then the two choices.
+constexpr const char* kOn = "オン";
+constexpr const char* kOff = "オフ";
+inline std::string onOffChoice(bool on) {
+    return std::string(on ? kOn : kOff) + ";" + kOn + ";" + kOff;
+}
+// The answer to one; false when it is neither.
+inline bool readOnOff(const char* text, bool* on) {
+    *on = std::strcmp(text, kOn) == 0;
+    return *on || std::strcmp(text, kOff) == 0;
+}
+
+// The colour a kind 2 Run carries, with the alpha of the colour it
+// replaces; false when the call carries none.
+inline bool readColour(int argc, void** argv, const float* old, float* rgba) {
+    if (argc != 3 || !argv || !argv[0] || !argv[1] || !argv[2]) return false;
+    for (int i = 0; i < 3; ++i) rgba[i] = *static_cast<float*>(argv[i]);
+    rgba[3] = old ? old[3] : 1.0f;
+    return true;
 }
 
 // The figures of a class marked for the command (select code 3).
@@ -131,21 +159,5 @@ inline double realSetting(unsigned index, double fallback) {
 }
 
 constexpr double kPi = 3.14159265358979323846;
-
-// Where a setting lives: an entry of the scene's integer, real or colour
-// settings list, several real entries edited as one text, or the colour of
-// one of the session's figures (index: its dqCParamEnum number).
-enum class Store { Int, Real, Colour, Values, FigureColour };
-
-struct Setting {
-    const char* config;
-    const char* title;
-    Store store;
-    unsigned index;      // entry of the scene's settings list (first of Values)
-    unsigned count;      // Values: how many entries, shown as "a,b,c"
-    double scale;        // shown = stored x scale (degrees for radians, ms for s)
-    double minimum;      // smallest value taken (Int, Real)
-    unsigned rotaryFrom; // Values: entries from here on are scaled by scale
-};
 
 } // namespace kit

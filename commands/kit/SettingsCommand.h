@@ -1,111 +1,58 @@
-// The four functions of a settings-list command library, from a table of
-// the settings it edits. A library defines kMode (the settings list it
-// belongs to) and kSettings, then includes this file once.
+// A settings-list command library: one line for each setting it edits, in
+// the settings list of its mode. The kit's four entry points
+// (SettingsCommand.cpp, linked into the library) do the asking and the
+// writing from the library's table, which it gives in its definition of
+// kit::settingsList.
 #pragma once
 
 #include "CommandKit.h"
 
-namespace {
+#include <span>
 
-const kit::Setting* active = nullptr;
+namespace kit {
 
-template <std::size_t N>
-const kit::Setting* findSetting(const kit::Setting (&table)[N], const char* config) {
-    for (const kit::Setting& s : table)
-        if (config && std::strcmp(s.config, config) == 0) return &s;
-    return nullptr;
+// Where a setting lives: an entry of the scene's integer, real or colour
+// settings list, several real entries edited as one text, or the colour of
+// one of the session's figures (index: its dqCParamEnum number).
+enum class Store { Int, Real, Colour, Values, FigureColour };
+
+struct Setting {
+    const char* config;
+    const char* title;
+    Store store;
+    unsigned index;      // entry of the scene's settings list (first of Values)
+    unsigned count;      // Values: how many entries, shown as "a,b,c"
+    double scale;        // shown = stored x scale (degrees for radians, ms for s)
+    double minimum;      // smallest value taken (Int, Real)
+    unsigned rotaryFrom; // Values: entries from here on are scaled by scale
+};
+
+// The table's rows by kind of setting.
+constexpr Setting integer(const char* config, const char* title, unsigned index, double minimum) {
+    return {config, title, Store::Int, index, 1, 1, minimum, 0};
+}
+constexpr Setting real(const char* config, const char* title, unsigned index, double minimum,
+                       double scale = 1) {
+    return {config, title, Store::Real, index, 1, scale, minimum, 0};
+}
+constexpr Setting colour(const char* config, const char* title, unsigned index) {
+    return {config, title, Store::Colour, index, 1, 1, 0, 0};
+}
+constexpr Setting figureColour(const char* config, const char* title, int param) {
+    return {config, title, Store::FigureColour, unsigned(param), 1, 1, 0, 0};
+}
+// count entries from index, those from rotaryFrom on shown scaled.
+constexpr Setting values(const char* config, const char* title, unsigned index, unsigned count,
+                         unsigned rotaryFrom, double scale) {
+    return {config, title, Store::Values, index, count, scale, 0, rotaryFrom};
 }
 
-const float* colourOf(const kit::Setting& s) {
-    if (s.store == kit::Store::Colour) return dqGetColorListElem(kit::colorSettings(), s.index);
-    if (s.store != kit::Store::FigureColour) return nullptr;
-    float* colour = nullptr;
-    const unsigned tag = dqGetParamTag(int(s.index));
-    return tag && dqGetChild(tag, 0, 0, dqCClassColor, reinterpret_cast<void**>(&colour)) ? colour
-                                                                                          : nullptr;
-}
+struct SettingsList {
+    int mode; // the orCommandMode of the list
+    std::span<const Setting> settings;
+};
 
-double shownScale(const kit::Setting& s, unsigned i) {
-    return s.store == kit::Store::Values ? (i >= s.rotaryFrom ? s.scale : 1.0) : s.scale;
-}
+// Defined by each library.
+extern const SettingsList settingsList;
 
-} // namespace
-
-OR_COMMAND_EXPORT int Check(int mode, int*) { return mode == kMode ? 0 : 1; }
-
-OR_COMMAND_EXPORT int GetTitle(const char* config, char* title, float* colour) {
-    const kit::Setting* s = findSetting(kSettings, config);
-    kit::copyText(title, s ? s->title : "?");
-    const float shade[3] = {0.8f, 0.8f, 0.9f};
-    std::memcpy(colour, shade, sizeof shade);
-    // A colour's line shows the colour it edits.
-    if (const float* c = s ? colourOf(*s) : nullptr) std::memcpy(colour, c, 3 * sizeof(float));
-    return 0;
-}
-
-OR_COMMAND_EXPORT int GetMessage(const char* config, char* prompt, char* defaultText) {
-    active = findSetting(kSettings, config);
-    kit::copyText(prompt, active ? active->title : "");
-    kit::copyText(defaultText, "");
-    if (!active) return orInputNone;
-    switch (active->store) {
-    case kit::Store::Int:
-        kit::copyText(defaultText, std::to_string(kit::intSetting(active->index, 0)) + ";" +
-                                       kit::number(active->minimum, 0) + ";2;0");
-        return orInputScaleSlider;
-    case kit::Store::Real:
-        kit::copyText(defaultText,
-                      kit::number(kit::realSetting(active->index, 0) * active->scale, 6) + ";" +
-                          kit::number(active->minimum, 6) + ";2;6");
-        return orInputScaleSlider;
-    case kit::Store::Colour:
-    case kit::Store::FigureColour: return orInputColor;
-    case kit::Store::Values: {
-        std::string text;
-        for (unsigned i = 0; i < active->count; ++i)
-            text += (i ? "," : "") +
-                    kit::number(kit::realSetting(active->index + i, 0) * shownScale(*active, i), 6);
-        kit::copyText(defaultText, text);
-        return orInputTextApply;
-    }
-    }
-    return orInputNone;
-}
-
-OR_COMMAND_EXPORT int Run(int argc, void** argv) {
-    if (!active) return orResultNothing;
-    if (active->store == kit::Store::Colour || active->store == kit::Store::FigureColour) {
-        if (argc != 3 || !argv) return orResultNothing;
-        float rgba[4] = {*static_cast<float*>(argv[0]), *static_cast<float*>(argv[1]),
-                         *static_cast<float*>(argv[2]), 1.0f};
-        if (const float* old = colourOf(*active)) rgba[3] = old[3];
-        if (active->store == kit::Store::Colour) {
-            dqSetColorListElem(kit::colorSettings(), active->index, rgba);
-            feSetRefreshedFigure(1);
-        } else {
-            const unsigned tag = dqGetParamTag(int(active->index));
-            dqSetColor(tag, 0, rgba);
-            kit::redraw(tag);
-        }
-        return orResultFinished;
-    }
-    const char* text = kit::textArgument(argc, argv);
-    if (!text) return orResultNothing;
-    if (active->store == kit::Store::Values) {
-        std::vector<double> values;
-        if (!kit::readNumbers(text, active->count, &values)) return orResultRetry;
-        for (unsigned i = 0; i < active->count; ++i)
-            dqSetRealListElem(kit::realSettings(), active->index + i,
-                              values[i] / shownScale(*active, i));
-        return orResultFinished;
-    }
-    double value = 0;
-    if (!kit::readNumber(text, &value) || value < active->minimum) return orResultRetry;
-    if (active->store == kit::Store::Int)
-        dqSetIntListElem(kit::intSettings(), active->index,
-                         unsigned(std::lround(std::fmin(value, 1e9))));
-    else
-        dqSetRealListElem(kit::realSettings(), active->index, value / active->scale);
-    feSetRefreshedFigure(1);
-    return orResultFinished;
-}
+} // namespace kit

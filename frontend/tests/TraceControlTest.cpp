@@ -213,6 +213,13 @@ TEST_F(Trace, EndMovesTheToolToTheStartPosition) {
     // The path is drawn whole again: its cursor is fresh.
     EXPECT_LT(dqGetCLTraceRate(path_), 0.1);
 
+    // Alarms raised on the way go with the trace.
+    feStartCLTrace(path_);
+    feSetCutterCheckAlamColor(true);
+    feSetHolderCheckAlamColor(true);
+    feEndCLTrace();
+    for (int slot : {22, 24}) EXPECT_NE(dqGetColor(dqGetParamTag(slot), 0, nullptr), 7u) << slot;
+
     // After the end the same path can be traced again.
     feStartCLTrace(path_);
     EXPECT_EQ(feGetCLTrace(nullptr, nullptr), path_);

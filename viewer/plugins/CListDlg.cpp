@@ -2,9 +2,6 @@
 
 #include "CommandHost.h"
 
-#include <QCloseEvent>
-#include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPainter>
@@ -47,21 +44,11 @@ public:
     }
 };
 
-QPushButton* button(const QString& text, int id, QWidget* parent) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QStringLiteral("button%1").arg(id));
-    b->setAutoDefault(false);
-    return b;
-}
-
 } // namespace
 
-CListDlg::CListDlg(CommandHost& host, QWidget* parent) : QDialog(parent), m_host(host) {
-    setObjectName(QStringLiteral("listDialog310"));
-    setWindowTitle(QStringLiteral("Commands"));
-    setModal(false);
-    setAttribute(Qt::WA_DeleteOnClose);
-
+CListDlg::CListDlg(CommandHost& host, QWidget* parent)
+    : HostDialog(QStringLiteral("listDialog310"), QStringLiteral("Commands"), parent),
+      m_host(host) {
     m_picture = new QLabel(this);
     m_picture->setObjectName(QStringLiteral("picture1001"));
     m_picture->setFixedSize(kPictureWidth, kPictureHeight);
@@ -79,22 +66,13 @@ CListDlg::CListDlg(CommandHost& host, QWidget* parent) : QDialog(parent), m_host
             [this](int) { showPictureOf(selectedIndex()); });
     connect(m_lines, &QListWidget::itemDoubleClicked, this, [this] { runSelected(); });
 
-    QPushButton* done = button(QStringLiteral("終了"), 1, this);
-    QPushButton* cancel = button(QStringLiteral("キャンセル"), 2, this);
-    QPushButton* apply = button(QStringLiteral("適用"), 1000, this);
-    connect(done, &QPushButton::clicked, this, [this] { m_host.closeList(false); });
-    connect(cancel, &QPushButton::clicked, this, [this] { m_host.closeList(true); });
-    connect(apply, &QPushButton::clicked, this, [this] { runSelected(); });
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(done);
-    buttons->addWidget(cancel);
-    buttons->addStretch(1);
-    buttons->addWidget(apply);
+    const Buttons buttons = addButtons(QStringLiteral("終了"), 1000);
+    connect(buttons.first, &QPushButton::clicked, this, [this] { m_host.closeList(false); });
+    connect(buttons.apply, &QPushButton::clicked, this, [this] { runSelected(); });
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_picture, 0, Qt::AlignHCenter);
     layout->addWidget(m_lines, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.row);
     showPictureOf(-1);
 }
 
@@ -133,29 +111,7 @@ void CListDlg::showPictureOf(int index) {
         image.scaled(m_picture->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
 }
 
-void CListDlg::dismiss() {
-    m_dismissed = true;
-    close();
-}
+// The window's close button is "キャンセル"; the host closes the dialog.
+void CListDlg::cancelled() { m_host.closeList(true); }
 
-void CListDlg::closeEvent(QCloseEvent* event) {
-    if (m_dismissed) {
-        QDialog::closeEvent(event);
-        return;
-    }
-    // The window's close button is "キャンセル"; the host closes the dialog.
-    event->ignore();
-    m_host.closeList(true);
-}
-
-void CListDlg::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape) {
-        m_host.closeList(true);
-        return;
-    }
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        runSelected();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
+void CListDlg::accepted() { runSelected(); }

@@ -4,14 +4,14 @@
 // what its buttons do.
 #pragma once
 
-#include <QDialog>
+#include "HostDialog.h"
 
 class CommandHost;
 class QLabel;
 class QListWidget;
 class QPushButton;
 
-class CListDlg : public QDialog {
+class CListDlg : public HostDialog {
     Q_OBJECT
 public:
     // Owner-drawn line data: the plug-in's table index and its colour.
@@ -29,8 +29,6 @@ public:
     int selectedIndex() const;
     // Runs the selected line, as "適用" and a double click do.
     void runSelected();
-    // Closes and deletes the dialog without asking the host again.
-    void dismiss();
 
     // Text colour on a background: black when red + green + blue exceeds
     // 382, otherwise white.
@@ -39,8 +37,8 @@ public:
     static QColor frameColourOn(const QColor& background);
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
+    void cancelled() override;
+    void accepted() override;
 
 private:
     void showPictureOf(int index);
@@ -48,5 +46,4 @@ private:
     CommandHost& m_host;
     QLabel* m_picture = nullptr;
     QListWidget* m_lines = nullptr;
-    bool m_dismissed = false;
 };

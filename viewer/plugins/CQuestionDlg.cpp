@@ -3,10 +3,7 @@
 #include "../frame/CMainFrame.h"
 #include "CommandHost.h"
 
-#include <QCloseEvent>
 #include <QComboBox>
-#include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -17,13 +14,6 @@
 
 namespace {
 
-QPushButton* button(const QString& text, int id, QWidget* parent) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QStringLiteral("button%1").arg(id));
-    b->setAutoDefault(false);
-    return b;
-}
-
 QString fromBytes(const std::string& text) {
     return QString::fromUtf8(text.data(), int(text.size()));
 }
@@ -32,12 +22,8 @@ QString fromBytes(const std::string& text) {
 
 CQuestionDlg::CQuestionDlg(CommandHost& host, int index, int kind, const QString& prompt,
                            const std::string& defaultText, QWidget* parent)
-    : QDialog(parent), m_host(host), m_index(index), m_kind(kind), m_default(defaultText) {
-    setObjectName(QStringLiteral("questionDialog311"));
-    setWindowTitle(QStringLiteral("Orvane"));
-    setModal(false);
-    setAttribute(Qt::WA_DeleteOnClose);
-
+    : HostDialog(QStringLiteral("questionDialog311"), QStringLiteral("Orvane"), parent),
+      m_host(host), m_index(index), m_kind(kind), m_default(defaultText) {
     m_prompt = new QLabel(prompt, this);
     m_prompt->setObjectName(QStringLiteral("prompt1003"));
     m_prompt->setWordWrap(true);
@@ -55,24 +41,16 @@ CQuestionDlg::CQuestionDlg(CommandHost& host, int index, int kind, const QString
     m_choices = new QComboBox(this);
     m_choices->setObjectName(QStringLiteral("choice1006"));
     m_choices->setAccessibleName(prompt);
-    QPushButton* okButton = button(QStringLiteral("OK"), 1, this);
-    QPushButton* cancelButton = button(QStringLiteral("キャンセル"), 2, this);
-    m_apply = button(QStringLiteral("適用"), 1007, this);
-    connect(okButton, &QPushButton::clicked, this, &CQuestionDlg::ok);
-    connect(cancelButton, &QPushButton::clicked, this, &CQuestionDlg::cancel);
+    const Buttons buttons = addButtons(QStringLiteral("OK"), 1007);
+    m_apply = buttons.apply;
+    connect(buttons.first, &QPushButton::clicked, this, &CQuestionDlg::ok);
     connect(m_apply, &QPushButton::clicked, this, &CQuestionDlg::apply);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(okButton);
-    buttons->addWidget(cancelButton);
-    buttons->addStretch(1);
-    buttons->addWidget(m_apply);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_prompt);
     layout->addWidget(m_text);
     layout->addWidget(m_choices);
     layout->addWidget(m_slider);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.row);
 
     if (m_kind == 3) {
         const ChoiceInput input = parseChoices(m_default);
@@ -170,28 +148,6 @@ void CQuestionDlg::cancel() {
     m_host.finishQuestion(std::nullopt);
 }
 
-void CQuestionDlg::dismiss() {
-    m_dismissed = true;
-    close();
-}
+void CQuestionDlg::cancelled() { cancel(); }
 
-void CQuestionDlg::closeEvent(QCloseEvent* event) {
-    if (m_dismissed) {
-        QDialog::closeEvent(event);
-        return;
-    }
-    event->ignore();
-    cancel();
-}
-
-void CQuestionDlg::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape) {
-        cancel();
-        return;
-    }
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        ok();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
+void CQuestionDlg::accepted() { ok(); }

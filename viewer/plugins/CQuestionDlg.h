@@ -5,9 +5,9 @@
 // runs it with the default text again, so the preview goes.
 #pragma once
 
+#include "HostDialog.h"
 #include "QuestionInput.h"
 
-#include <QDialog>
 #include <string>
 
 class CommandHost;
@@ -16,7 +16,7 @@ class QLabel;
 class QPushButton;
 class QSlider;
 
-class CQuestionDlg : public QDialog {
+class CQuestionDlg : public HostDialog {
     Q_OBJECT
 public:
     CQuestionDlg(CommandHost& host, int index, int kind, const QString& prompt,
@@ -37,12 +37,10 @@ public:
     void cancel();
     // The slider moved to position p; intermediate while it is dragged.
     void sliderChanged(int p, bool intermediate);
-    // Closes and deletes the dialog without asking the host again.
-    void dismiss();
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
+    void cancelled() override;
+    void accepted() override;
 
 private:
     bool isSlider() const { return m_kind == 4 || m_kind == 7 || m_kind == 8; }
@@ -61,5 +59,4 @@ private:
     QComboBox* m_text = nullptr;
     QComboBox* m_choices = nullptr;
     QPushButton* m_apply = nullptr;
-    bool m_dismissed = false;
 };

@@ -2,20 +2,27 @@
 // set the tool up for the five-axis program, load the samples, pick the
 // path in the view, start a trace from the command list, jump near the
 // end and step until the holder turns the alarm colour where it sweeps
-// through the vise, end the trace, save the scene, and find the set-up
+// through the vise, end the trace, run the whole-program check from the
+// ribbon and double-click its finding, save the scene, and find the set-up
 // again after a restart. Screenshots of each stage go to the screenshot
 // folder.
 #include "ViewerTestSupport.h"
 
 #include "commands/CommandIds.h"
+#include "commands/CommandState.h"
+#include "panes/COutputWnd.h"
 #include "plugins/CListDlg.h"
 #include "plugins/CQuestionDlg.h"
 #include "plugins/CommandHost.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <cmath>
 #include <cstdio>
 #include <fendal.h>
 
@@ -90,6 +97,77 @@ int redPixels(const QImage& image, const QImage& before) {
             if (a != b && a.red() > 2 * a.green() + 20 && a.red() > 2 * a.blue() + 20) ++red;
         }
     return red;
+}
+
+// The whole-program check from the ribbon's Home tab: its one finding is
+// the planted collision, and a double-click on it shows the holder there
+// in the alarm colour. clear is the view with the tool clear of the vise.
+void checkTheWholeProgram(const QImage& clear) {
+    auto* tabs = frame().findChild<QTabWidget*>(QStringLiteral("ribbonCategories"));
+    if (!expect(tabs, "the ribbon has its category tabs")) return;
+    QTabBar* bar = tabs->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
+    settle();
+    auto* button = frame().findChild<QAbstractButton*>(QStringLiteral("command32920"));
+    if (!expect(button && button->isVisible(), "Home shows プログラムチェック")) return;
+    // The idle pass brings the buttons up to date after the trace.
+    expect(QTest::qWaitFor([&] { return button->isEnabled(); }, 5000),
+           "プログラムチェック can be clicked when the trace has ended");
+    QListWidget& errors = *frame().outputWindow().list(COutputWnd::Errors);
+    const int before = errors.count();
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    expect(feGetStatusType() == status::FileJob, "the check runs in the background");
+    frame().grab().save(shotPath(QStringLiteral("new-user-check-running.png")));
+    expect(waitForJobs(), "the check finishes");
+    settle(400);
+    expect(feGetStatusType() == status::Idle, "and leaves the program idle");
+    QListWidgetItem* finding = nullptr;
+    int findings = 0;
+    for (int i = before; i < errors.count(); ++i)
+        if (errors.item(i)->data(Qt::UserRole).isValid()) {
+            finding = errors.item(i);
+            ++findings;
+        }
+    frame().grab().save(shotPath(QStringLiteral("new-user-check-finding.png")));
+    viewImage().save(shotPath(QStringLiteral("new-user-check-done.png")));
+    if (!expect(findings == 1 && errors.isVisible(), "the error list shows one finding")) return;
+    expect(finding->text().startsWith(
+               QStringLiteral("エラー: 37 行目: N310 G01 X-110. F2000.  ホルダー干渉  X=")),
+           "the finding is the holder's, at line 37");
+
+    // The alarm colour went with the trace: only the double-click can
+    // paint the holder again.
+    const unsigned holder = dqGetParamTag(dqCParamHolder);
+    expect(dqGetSelectType(holder, nullptr) != 7u, "the holder is back to normal");
+    errors.scrollToItem(finding);
+    const QPoint at = errors.visualItemRect(finding).center();
+    QTest::mouseClick(errors.viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(errors.viewport(), Qt::LeftButton, {}, at);
+    settle(200);
+    expect(frame().statusText().contains(QStringLiteral("N310 G01 X-110. F2000.")),
+           "the status line names the block of the finding");
+    const QVariantList where = finding->data(Qt::UserRole + 1).toList();
+    double tool[6] = {};
+    feGetToolPos(tool);
+    bool there = where.size() == 6;
+    for (int i = 0; there && i < 6; ++i) there = std::abs(tool[i] - where[i].toDouble()) < 1e-6;
+    expect(there, "the tool stands where the finding says");
+    expect(dqGetSelectType(holder, nullptr) == 7u, "the holder raises the alarm");
+    const QImage alarm = viewImage();
+    alarm.save(shotPath(QStringLiteral("new-user-check-alarm.png")));
+    frame().grab().save(shotPath(QStringLiteral("new-user-check-window.png")));
+    expect(redPixels(alarm, clear) > 200, "the view shows the alarm colour");
+    // The same frame without the alarm: the pixels that change are the
+    // holder's, and they were red.
+    feSetHolderCheckAlamColor(false);
+    frame().updateAllViews();
+    const QImage normal = viewImage();
+    const AlarmPixels pixels = alarmPixels(alarm, normal);
+    std::printf("alarm red pixels of the holder: %d of %d changed\n", pixels.red, pixels.changed);
+    expect(pixels.red > 200 && pixels.red > pixels.changed * 8 / 10,
+           "the red pixels are the holder's");
+    feSetHolderCheckAlamColor(true);
+    frame().updateAllViews();
 }
 
 } // namespace
@@ -191,6 +269,9 @@ int main(int argc, char** argv) {
 
         expect(runLine(QStringLiteral("トレース終了")), "the trace can end");
         expect(feGetStatusType() == 0, "the program is idle again");
+        expect(dqGetSelectType(holder, nullptr) != 7u,
+               "the holder loses the alarm colour as the tool leaves");
+        checkTheWholeProgram(clear);
         prompter().saveNames = {scene};
         frame().runCommand(cmd::FileSaveAs);
         expect(QFileInfo(scene).size() > 0, "the scene is saved");

@@ -32,9 +32,6 @@ QListWidgetItem* findingItem() {
     return nullptr;
 }
 
-// Pixels of the alarm colour (lit red: the light only scales it).
-bool alarmRed(QRgb c) { return qRed(c) > 90 && qRed(c) > 3 * qGreen(c) && qRed(c) > 3 * qBlue(c); }
-
 int countAlarmRed(const QImage& image) {
     int n = 0;
     for (int y = 0; y < image.height(); ++y)
@@ -134,15 +131,9 @@ private slots:
         frame().updateAllViews();
         const QImage normal = viewImage();
         normal.save(shotPath(QStringLiteral("program-check-normal.png")));
-        int redInAlarm = 0, changed = 0;
-        for (int y = 0; y < alarm.height(); ++y)
-            for (int x = 0; x < alarm.width(); ++x)
-                if (alarm.pixel(x, y) != normal.pixel(x, y)) {
-                    ++changed;
-                    redInAlarm += alarmRed(alarm.pixel(x, y)) && !alarmRed(normal.pixel(x, y));
-                }
-        QVERIFY2(redInAlarm > 200 && redInAlarm > changed * 8 / 10,
-                 qPrintable(QStringLiteral("%1 of %2").arg(redInAlarm).arg(changed)));
+        const AlarmPixels pixels = alarmPixels(alarm, normal);
+        QVERIFY2(pixels.red > 200 && pixels.red > pixels.changed * 8 / 10,
+                 qPrintable(QStringLiteral("%1 of %2").arg(pixels.red).arg(pixels.changed)));
         QVERIFY(countAlarmRed(alarm) > countAlarmRed(before));
     }
 

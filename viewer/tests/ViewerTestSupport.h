@@ -99,6 +99,27 @@ inline int countClass(dqCClassEnum cls) {
     return n;
 }
 
+// Pixels of the alarm colour (lit red: the light only scales it).
+inline bool alarmRed(QRgb c) {
+    return qRed(c) > 90 && qRed(c) > 3 * qGreen(c) && qRed(c) > 3 * qBlue(c);
+}
+
+// The pixels that differ between a frame with a part in the alarm colour
+// and the same frame without it, and how many of them were alarm red there.
+struct AlarmPixels {
+    int changed = 0, red = 0;
+};
+inline AlarmPixels alarmPixels(const QImage& alarm, const QImage& normal) {
+    AlarmPixels n;
+    for (int y = 0; y < alarm.height(); ++y)
+        for (int x = 0; x < alarm.width(); ++x)
+            if (alarm.pixel(x, y) != normal.pixel(x, y)) {
+                ++n.changed;
+                n.red += alarmRed(alarm.pixel(x, y)) && !alarmRed(normal.pixel(x, y));
+            }
+    return n;
+}
+
 // Where tests write pictures for people to look at.
 inline QString shotPath(const QString& name) {
     QDir().mkpath(QStringLiteral(ORVANE_SHOT_DIR));
