@@ -2,6 +2,7 @@
 
 #include "../commands/CommandState.h"
 #include "../jobs/PathCheckJob.h"
+#include "../panes/CProgramView.h"
 #include "../view/COrvaneView.h"
 #include "CMainFrame.h"
 
@@ -21,6 +22,8 @@ enum Role {
     kAt,                  // 6 doubles: where the tool first meets the model
     kChecks,              // the checks to run there
     kBlock,               // the status text
+    kPath,                // the CL path checked
+    kLine,                // the block's line in its program, 0 when unknown
 };
 
 QString checkNames(unsigned checks) {
@@ -101,6 +104,8 @@ void ProgramCheck::collected(const JobQueue::Finished& done) {
         item->setData(kAt, toVariant(f.move.position));
         item->setData(kChecks, checks);
         item->setData(kBlock, where);
+        item->setData(kPath, check.pathTag());
+        item->setData(kLine, f.line);
     }
     const auto count = check.findings().size();
     m_frame.setStatusText(
@@ -149,6 +154,11 @@ bool ProgramCheck::showFinding(const QListWidgetItem& item) {
     feSetHolderCheckAlamColor((hits & feCLCheckHolder) != 0);
     view->doneCurrent();
     m_frame.setStatusText(item.data(kBlock).toString());
+    // The program pane shows the block too, as a click on its line would.
+    if (const int line = item.data(kLine).toInt(); line > 0) {
+        m_frame.programView().showPath(item.data(kPath).toUInt());
+        m_frame.programView().highlight(line);
+    }
     m_frame.updateAllViews();
     return true;
 }

@@ -41,10 +41,11 @@ public:
     // The line of move record (1 = first) of the shown path, 0 for none.
     unsigned lineOfMove(unsigned move) const;
     QListView* lineList() const { return m_list; }
-
-private:
+    // Highlights line (1 = first, 0 for none) and scrolls to it when it is
+    // another than the one highlighted.
     void highlight(int line);
 
+private:
     CMainFrame& m_frame;
     ProgramModel* m_model = nullptr;
     QListView* m_list = nullptr;

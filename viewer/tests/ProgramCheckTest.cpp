@@ -7,6 +7,7 @@
 #include "commands/CommandIds.h"
 #include "commands/CommandState.h"
 #include "panes/COutputWnd.h"
+#include "panes/CProgramView.h"
 
 #include <QDockWidget>
 #include <QElapsedTimer>
@@ -122,6 +123,8 @@ private slots:
         double p[6];
         toolPos(p);
         for (int i = 0; i < 6; ++i) QVERIFY(std::abs(p[i] - at[i].toDouble()) < 1e-6);
+        // And the program pane shows the block.
+        QCOMPARE(frame().programView().highlightedLine(), 37);
         const QImage alarm = viewImage();
         alarm.save(shotPath(QStringLiteral("program-check-alarm.png")));
 
