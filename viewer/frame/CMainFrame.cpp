@@ -493,7 +493,8 @@ void CMainFrame::finishJobs() {
 void CMainFrame::freezeViews(bool frozen) {
     if (frozen == m_viewsFrozen) return;
     m_viewsFrozen = frozen;
-    m_viewArea->setUpdatesEnabled(!frozen);
+    // The views still take paint events: they draw nothing while frozen and
+    // keep showing their last frame.
     for (COrvaneView* view : m_views) view->setAttribute(Qt::WA_TransparentForMouseEvents, frozen);
     if (!frozen)
         for (COrvaneView* view : m_views) view->update();

@@ -70,6 +70,10 @@ COrvaneView::COrvaneView(CMainFrame& frame, QWidget* parent)
     setMouseTracking(true);
     setAccessibleName(QStringLiteral("3D ビュー"));
     setMinimumSize(64, 64);
+    // While a job owns the scene the view draws nothing; its last frame
+    // stays on screen instead of an empty window (without multisampling,
+    // keeping the frame costs nothing).
+    setUpdateBehavior(QOpenGLWidget::PartialUpdate);
     m_overlay = new ViewOverlay(*this);
     refreshCursor();
 }
