@@ -1,6 +1,7 @@
 #include "machining/NcBlock.h"
 
 #include "machining/NcBlockSpecial.h"
+#include "machining/NcDialect.h"
 #include "machining/NcReaderLines.h"
 #include "machining/NcRecordWriter.h"
 #include "machining/WordScannerCore.h"
@@ -24,16 +25,18 @@ std::int64_t addSaturated(std::int64_t a, std::int64_t b) {
     return r;
 }
 
-// The slot of every address (NcSlot): X Y Z A B C I J K G R Q L, and
-// kSlotIgnored for every word without effect on the path (F, S, T, M, N, O,
-// P, '%', '/', lower case...).
+// The slot of every address (NcSlot): X Y Z A B C I J K G R Q L M, the
+// lower-case letters, '+', and kSlotIgnored for every other word without
+// effect on the path (F, S, T, N, O, P, '%', '/'...).
 constexpr unsigned kG = kSlotG;
 inline constexpr std::array<unsigned char, 256> kSlot = [] {
     std::array<unsigned char, 256> t{};
     for (auto& v : t) v = kSlotIgnored;
-    const char* order = "XYZABCIJKGRQL";
+    const char* order = "XYZABCIJKGRQLM";
     for (int i = 0; order[i]; ++i)
         t[static_cast<unsigned char>(order[i])] = static_cast<unsigned char>(i);
+    for (int c = 'a'; c <= 'z'; ++c) t[std::size_t(c)] = kSlotLower;
+    t['+'] = kSlotPlus;
     return t;
 }();
 
@@ -41,9 +44,20 @@ inline constexpr std::array<unsigned char, 256> kSlot = [] {
 // others.
 inline constexpr std::array<unsigned char, 256> kValued = [] {
     std::array<unsigned char, 256> t{};
-    for (int c = 0; c < 256; ++c) t[c] = kSlot[c] < kSlotIgnored;
+    for (int c = 0; c < 256; ++c)
+        t[c] = kSlot[c] < kSlotIgnored && kSlot[c] != kSlotLower && kSlot[c] != kSlotPlus;
     return t;
 }();
+
+// Slots whose words act by their raw number (G1.0 is no G1), not counts.
+constexpr unsigned kRawSlots = (1u << kSlotG) | (1u << kSlotM);
+inline std::int64_t slotValue(unsigned slot, const NcWord& word) {
+    return ((kRawSlots >> slot) & 1) ? word.raw : word.counts;
+}
+
+// Slots whose words are lengths or angles, where a whole number in an ISO
+// program is read as counts.
+constexpr unsigned kMeasureSlots = 0x1FFu | (1u << kSlotR) | (1u << kSlotQ);
 
 // Slots whose words are lengths (converted from inches), and slots whose
 // words are taken as written in either distance mode (the G number, R, Q,
@@ -51,9 +65,9 @@ inline constexpr std::array<unsigned char, 256> kValued = [] {
 constexpr unsigned kLengthSlots = (1u << kSlotX) | (1u << kSlotY) | (1u << kSlotZ) |
                                   (1u << kSlotI) | (1u << kSlotJ) | (1u << kSlotK) |
                                   (1u << kSlotR) | (1u << kSlotQ);
-constexpr unsigned kAsWritten[2] = {0x3E3Fu, 0x3E00u}; // absolute, incremental
+constexpr unsigned kAsWritten[2] = {0x1FE3Fu, 0x1FE00u}; // absolute, incremental
 constexpr unsigned kRepeatSlots = (1u << kSlotK) | (1u << kSlotL);
-constexpr unsigned kUsualUnusual = (1u << kSlotG) | kRepeatSlots;
+constexpr unsigned kUsualUnusual = (1u << kSlotG) | kRepeatSlots | kNoticeSlots;
 constexpr unsigned kAxisWords = 0x1FFu; // X..C and I, J, K
 
 // A length read in inches, in millimetre counts of the same resolution:
@@ -120,6 +134,7 @@ unsigned applyOtherG(std::int64_t raw, NcState& s);
     case 20:
         s.inches = true;
         s.sawInches = true;
+        ++s.notices[kNoticeInches];
         s.unusualSlots = kUsualUnusual | (s.keepUnits ? 0u : kLengthSlots);
         return 0;
     case 21:
@@ -178,10 +193,15 @@ public:
     // units (a decimal point).
     [[gnu::always_inline]] void apply(unsigned slot, std::int64_t value, unsigned scaled) {
         flags_ |= 1u << slot;
+        points_ |= scaled << slot;
         if ((state_.unusualSlots >> slot) & 1) {
             if (slot == kG) {
                 v_[kG] = value;
                 special_ |= applyG(value, scaled, state_);
+                return;
+            }
+            if ((kNoticeSlots >> slot) & 1) {
+                note(slot, value);
                 return;
             }
             if ((kRepeatSlots >> slot) & 1) {
@@ -197,7 +217,7 @@ public:
     }
     [[gnu::always_inline]] void operator()(const NcWord& word) {
         const unsigned slot = kSlot[static_cast<unsigned char>(word.address)];
-        apply(slot, slot == kG ? word.raw : word.counts, word.point);
+        apply(slot, slotValue(slot, word), word.point);
     }
 
     // Ends the block: the modal position moves and the records, if any, are
@@ -205,6 +225,10 @@ public:
     int finish(const Resolutions& res, NcBlockOut& out) {
         NcState& state = state_;
         out.bytes = 0;
+        const unsigned measures = flags_ & kMeasureSlots;
+        state.pointSeen |= (points_ & measures) != 0;
+        if (measures & ~points_) [[unlikely]]
+            noteWholeNumbers(measures & ~points_);
         // Blocks whose axis words are no plain move, canned cycles and R
         // words are worked out apart; the rest is a record of the words.
         if (special_ | unsigned(state.cycle.code) | (flags_ & (1u << kSlotR))) [[unlikely]]
@@ -220,6 +244,38 @@ public:
     }
 
 private:
+    // A word that moves nothing but is worth a note.
+    [[gnu::noinline]] void note(unsigned slot, std::int64_t value) {
+        if (slot == kSlotM && value != 98 && value != 99) return;
+        const NcNotice notice = slot == kSlotM       ? kNoticeSubprogram
+                                : slot == kSlotLower ? kNoticeLowerCase
+                                                     : kNoticePlus;
+        ++state_.notices[notice];
+        state_.attention = true;
+    }
+
+    // The lengths and angles of the block written as whole numbers (slots),
+    // those that are not 0: read as counts, they are most likely meant as
+    // units when the program writes points elsewhere. A canned cycle's K
+    // and a dwell's time are no lengths.
+    [[gnu::noinline]] void noteWholeNumbers(unsigned slots) {
+        if (special_ & kSpecialNoMotion) return;
+        if (state_.cycle.code) slots &= ~(1u << kSlotK);
+        std::uint64_t count = 0;
+        for (unsigned slot = 0; slot < kSlotM; ++slot) {
+            if (!((slots >> slot) & 1)) continue;
+            std::int64_t from = 0;
+            if (slot < kSlotI)
+                from = state_.incremental ? before_[slot] : state_.base[slot];
+            else if (slot < kSlotG)
+                from = before_[slot - kSlotI];
+            count += v_[slot] != from;
+        }
+        if (!count) return;
+        state_.notices[kNoticeWholeNumbers] += count;
+        state_.attention = true;
+    }
+
     [[gnu::noinline]] int finishApart(const Resolutions& res, NcBlockOut& out) {
         state_.attention = true;
         NcBlockWords words{before_, flags_, special_, -1};
@@ -237,6 +293,7 @@ private:
     std::int64_t* v_;
     std::int64_t before_[6];
     unsigned flags_ = 0;   // bit n: a word of slot n appeared
+    unsigned points_ = 0;  // bit n: a word of slot n had a decimal point
     unsigned special_ = 0; // NcSpecial bits of the block's G words
     // Read only when a K or L word set them.
     std::int64_t repeats_;
@@ -251,7 +308,7 @@ struct EffectList {
     [[gnu::always_inline]] void operator()(const NcWord& word) {
         unsigned slot = kSlot[static_cast<unsigned char>(word.address)];
         bool keep = slot < kSlotIgnored && (slot != kG || changesModes(word.raw));
-        out[count] = NcWordEffect{slot == kG ? word.raw : word.counts, slot, word.point};
+        out[count] = NcWordEffect{slotValue(slot, word), slot, word.point};
         count += keep;
     }
 };
@@ -337,7 +394,8 @@ std::size_t applyBlockEffects(const NcWordEffect* effects, const Resolutions& re
 }
 
 std::size_t scanLinesToEffects(const char* text, std::size_t length, const Resolutions& res,
-                               NcWordEffect* out) {
+                               NcWordEffect* out, NcDialect dialect) {
+    if (dialect == NcDialect::LinuxCnc) return scanLinuxCncLinesToEffects(text, length, res, out);
     const auto* s = reinterpret_cast<const unsigned char*>(text);
     // Lines that start before the last newline end with a newline inside the
     // text, which stops every word read there (it is no number byte): those
@@ -369,7 +427,7 @@ std::size_t scanLinesToEffects(const char* text, std::size_t length, const Resol
                         // A G word acts by its raw number (G1.0 is no motion
                         // word), every other word by its counts.
                         std::int64_t value = std::int64_t(raw);
-                        if (w.point && slot != kG)
+                        if (w.point && !((kRawSlots >> slot) & 1))
                             value = scan::pointCounts(raw, int(w.fraction), slot - 3u < 3u, res);
                         value = scan::withSign(value, w.minus);
                         *o = NcWordEffect{value, slot, w.point};
@@ -399,7 +457,30 @@ std::size_t scanLinesToEffects(const char* text, std::size_t length, const Resol
         }
         n += count;
         std::size_t lineLength = DQ::lineLength(line, stop);
-        out[n++] = NcWordEffect{std::int64_t(lineLength), kEffectLineEnd, 0};
+        out[n++] = NcWordEffect{std::int64_t(lineLength), kEffectLineEnd,
+                                line.text[lineLength - 1] != '\n'};
+        at += lineLength;
+    }
+    return n;
+}
+
+std::size_t scanLinuxCncLinesToEffects(const char* text, std::size_t length, const Resolutions& res,
+                                       NcWordEffect* out) {
+    char iso[kRewrittenLineRoom];
+    std::size_t n = 0;
+    for (std::size_t at = 0; at < length;) {
+        NcLine line = lineAt(text + at, length - at);
+        std::size_t stop, count;
+        const std::size_t isoLength = rewriteLinuxCncLine(line.text, line.length, iso, stop);
+        int st = scanBlockEffects(iso, isoLength, res, out + n, count, LineBuffer::Terminated);
+        if (st != 0) {
+            out[n++] = NcWordEffect{st, kEffectLineError, 0};
+            break;
+        }
+        n += count;
+        std::size_t lineLength = DQ::lineLength(line, stop);
+        out[n++] = NcWordEffect{std::int64_t(lineLength), kEffectLineEnd,
+                                line.text[lineLength - 1] != '\n'};
         at += lineLength;
     }
     return n;

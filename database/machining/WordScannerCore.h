@@ -16,7 +16,10 @@
 
 namespace DQ::scan {
 
-enum CharClass : unsigned char { kOther, kBlank, kOpen, kMinus, kDot, kDigit, kEnd };
+// kFlow: the characters of parameters and expressions ('#', '[', ']'),
+// which no reading of a word can make sense of. The classes from kOpen on
+// are those that a word of the common shape must not be followed by.
+enum CharClass : unsigned char { kOther, kBlank, kMinus, kDot, kDigit, kEnd, kOpen, kFlow };
 
 inline constexpr std::array<unsigned char, 256> kClass = [] {
     std::array<unsigned char, 256> t{};
@@ -27,6 +30,9 @@ inline constexpr std::array<unsigned char, 256> kClass = [] {
     for (int c = '0'; c <= '9'; ++c) t[c] = kDigit;
     t['\n'] = kEnd;
     t['\0'] = kEnd;
+    t['#'] = kFlow;
+    t['['] = kFlow;
+    t[']'] = kFlow;
     return t;
 }();
 
@@ -266,10 +272,12 @@ struct CommonWord {
     const unsigned n2 = unsigned(__builtin_ctz(k.nonDigit >> c));
     const unsigned e = c + n2; // after the number
     // next < 16: the byte there was loaded, not one of the bits past the
-    // 16; it is a letter or the newline, or '(' (left to the general loop).
+    // 16; it is a letter or the newline, or '(', '#', '[' or ']' (left to
+    // the general loop, so that a caller walking from word to word never
+    // takes one of those for an address).
     // A number that short has at most 13 digits and never saturates.
     const bool shape = next < 16 && (next == e || (next == e + 1 && ((k.blank >> e) & 1)));
-    if (!shape || s[next] == '(') return CommonWord{};
+    if (!shape || kClass[s[next]] >= kOpen) return CommonWord{};
     return CommonWord{next, m, a, n1, d, c, n2};
 }
 
@@ -319,6 +327,7 @@ template <const std::array<unsigned char, 256>* kValued = nullptr>
         case kMinus: return kScanMisplacedMinus;
         case kDot: return kScanMisplacedDot;
         case kDigit: return kScanDigitFirst;
+        case kFlow: return kScanProgramFlow;
         default: address = s[i++]; return kScanWord;
         }
     }
