@@ -44,8 +44,7 @@ inline constexpr std::array<unsigned char, 256> kSlot = [] {
 // others.
 inline constexpr std::array<unsigned char, 256> kValued = [] {
     std::array<unsigned char, 256> t{};
-    for (int c = 0; c < 256; ++c)
-        t[c] = kSlot[c] < kSlotIgnored && kSlot[c] != kSlotLower && kSlot[c] != kSlotPlus;
+    for (int c = 0; c < 256; ++c) t[c] = kSlot[c] < kSlotIgnored;
     return t;
 }();
 
