@@ -2,6 +2,7 @@
 // read against the same program written for ISO, and the reports of a read.
 #include "NcTestSupport.h"
 
+#include "machining/ClRecord.h"
 #include "machining/NcDialect.h"
 #include "machining/NcReader.h"
 #include "machining/WordScannerCore.h"
@@ -198,6 +199,51 @@ TEST(NcDialect, FailuresNameTheLineAndWhy) {
     readNcFile("/nonexistent/x.nc", Resolutions(), start, nullptr, NcReadPlan::OneThread,
                NcReadOptions(), &notes);
     EXPECT_EQ(notes.status, kReadNoFile);
+}
+
+// The load keeps its report: asking afterwards reads nothing (the file may
+// be gone), and the dialect follows setting 7 before the file type.
+class NcFileReports : public nctest::SessionTest {};
+
+TEST_F(NcFileReports, TheLoadKeepsItsReportAndTheSettingChoosesTheDialect) {
+    const std::string name = std::string(TempFile().path()) + ".ngc";
+    {
+        std::FILE* f = std::fopen(name.c_str(), "w");
+        ASSERT_TRUE(f);
+        std::fputs("g90 x10 y2.5\nm98 p1\n", f);
+        std::fclose(f);
+    }
+    std::vector<char> path(name.begin(), name.end());
+    path.push_back('\0');
+    double progress = 0;
+    const unsigned tag = dqCreateCLFromNCFile(path.data(), &progress);
+    ASSERT_NE(tag, 0u);
+    std::remove(name.c_str());
+    dqCNcFileReport report{};
+    ASSERT_EQ(dqGetNCFileReport(name.c_str(), &report), 1);
+    EXPECT_EQ(report.status, dqCNcRead);
+    EXPECT_EQ(report.dialect, dqCNcDialectLinuxCnc);
+    EXPECT_EQ(report.warningCounts[dqCNcWarnSubprogram], 1u);
+    EXPECT_EQ(report.warningLines[dqCNcWarnSubprogram], 2u);
+    // X10 of the .ngc file is 10 mm.
+    const auto bytes = nctest::bufferOf(tag);
+    double x;
+    std::memcpy(&x, bytes.data() + kClFirstMove + 8, 8);
+    EXPECT_EQ(x, 10.0);
+
+    // Never loaded: read now, nothing created. An ISO reading by setting.
+    TempFile other("G90 X10 Y2.5\n");
+    const unsigned highest = dqGetHighestTag();
+    dqSetIntListElem(dqGetParamTag(dqCParamIntSettings), dqCIntSettingNcDialect, dqCNcDialectIso);
+    ASSERT_EQ(dqGetNCFileReport(other.path(), &report), 1);
+    EXPECT_EQ(dqGetHighestTag(), highest);
+    EXPECT_EQ(report.dialect, dqCNcDialectIso);
+    EXPECT_EQ(report.warningCounts[dqCNcWarnWholeNumbers], 1u);
+    EXPECT_EQ(dqGetNCFileReport("/nonexistent/x.nc", &report), 1);
+    EXPECT_EQ(report.status, dqCNcNoFile);
+    EXPECT_EQ(dqGetNCFileReport(nullptr, &report), 0);
+    EXPECT_STRNE(dqGetNCStatusText(dqCNcProgramFlow), "");
+    EXPECT_STREQ(dqGetNCWarningText(99), "");
 }
 
 } // namespace
