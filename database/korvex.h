@@ -320,7 +320,10 @@ DQ_API int dqLoadMCVFile(const char* path, double* progress);
 // after the next line and stays in the cell. After a failed read the cell
 // holds the fraction of the lines read before the bad one. Positions are
 // kept in counts of the resolutions (dqCRealSettingLinearResolution and
-// dqCRealSettingAngularResolution); the path's A, B, C are degrees.
+// dqCRealSettingAngularResolution); the path's A, B, C are degrees. The
+// program is read in the dialect of dqCIntSettingNcDialect (by default the
+// file type's, dqCNcDialectEnum), and the report of the reading, success
+// or failure, is kept for dqGetNCFileReport.
 DQ_API unsigned int dqCreateCLFromNCFile(char* path, double* progress);
 
 // The dialects of NC programs (dqCIntSettingNcDialect). ISO: whole numbers

@@ -54,10 +54,6 @@ inline std::int64_t slotValue(unsigned slot, const NcWord& word) {
     return ((kRawSlots >> slot) & 1) ? word.raw : word.counts;
 }
 
-// Slots whose words are lengths or angles, where a whole number in an ISO
-// program is read as counts.
-constexpr unsigned kMeasureSlots = 0x1FFu | (1u << kSlotR) | (1u << kSlotQ);
-
 // Slots whose words are lengths (converted from inches), and slots whose
 // words are taken as written in either distance mode (the G number, R, Q,
 // L, and the ignored words); in absolute mode X..C join them.
@@ -224,10 +220,9 @@ public:
     int finish(const Resolutions& res, NcBlockOut& out) {
         NcState& state = state_;
         out.bytes = 0;
-        const unsigned measures = flags_ & kMeasureSlots;
-        state.pointSeen |= (points_ & measures) != 0;
-        if (measures & ~points_) [[unlikely]]
-            noteWholeNumbers(measures & ~points_);
+        state.pointSlots |= points_;
+        if (const unsigned whole = flags_ & ~points_ & kMeasureSlots) [[unlikely]]
+            noteWholeNumbers(whole);
         // Blocks whose axis words are no plain move, canned cycles and R
         // words are worked out apart; the rest is a record of the words.
         if (special_ | unsigned(state.cycle.code) | (flags_ & (1u << kSlotR))) [[unlikely]]
@@ -434,9 +429,9 @@ std::size_t scanLinesToEffects(const char* text, std::size_t length, const Resol
                     }
                     pos += w.next;
                     // What follows a word is no number byte and no '(': the
-                    // next address, or the newline (or a zero byte or another
-                    // control character, left to the loop below).
-                    if (s[pos] <= '\n') break;
+                    // next address, or the newline or a zero byte, or '#',
+                    // '[' or ']', all left to the loop below.
+                    if (scan::kClass[s[pos]] != scan::kOther) break;
                 }
             }
             if (s[pos] == '\n' && pos < limit) {

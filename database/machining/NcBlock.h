@@ -59,6 +59,10 @@ enum NcNotice : unsigned {
     kNoticeCount,
 };
 
+// Slots whose words are lengths or angles, where a whole number in an ISO
+// program is read as counts.
+constexpr unsigned kMeasureSlots = 0x1FFu | (1u << kSlotR) | (1u << kSlotQ);
+
 // The slots of the words noted but otherwise ignored.
 constexpr unsigned kNoticeSlots = (1u << kSlotM) | (1u << kSlotLower) | (1u << kSlotPlus);
 
@@ -102,11 +106,11 @@ struct NcState {
     // Set by a block that asks the reader to look at more than its one
     // record: records in NcBlockOut::more, or a notice. The reader clears it.
     bool attention = false;
-    // How often each NcNotice came up, and whether any length or angle was
-    // written with a decimal point (whole numbers are only worth a note in
-    // a program that also writes points).
+    // How often each NcNotice came up, and the slots of the words written
+    // with a decimal point so far (whole numbers are only worth a note in a
+    // program that also writes points).
     std::uint64_t notices[kNoticeCount] = {};
-    bool pointSeen = false;
+    unsigned pointSlots = 0;
 };
 
 // The largest record a block can produce: nine values plus head and tail.

@@ -17,8 +17,7 @@
 namespace DQ::scan {
 
 // kFlow: the characters of parameters and expressions ('#', '[', ']'),
-// which no reading of a word can make sense of. The classes from kOpen on
-// are those that a word of the common shape must not be followed by.
+// which no reading of a word can make sense of.
 enum CharClass : unsigned char { kOther, kBlank, kMinus, kDot, kDigit, kEnd, kOpen, kFlow };
 
 inline constexpr std::array<unsigned char, 256> kClass = [] {
@@ -272,12 +271,12 @@ struct CommonWord {
     const unsigned n2 = unsigned(__builtin_ctz(k.nonDigit >> c));
     const unsigned e = c + n2; // after the number
     // next < 16: the byte there was loaded, not one of the bits past the
-    // 16; it is a letter or the newline, or '(', '#', '[' or ']' (left to
-    // the general loop, so that a caller walking from word to word never
-    // takes one of those for an address).
+    // 16; it is a letter or the newline, or '(' (left to the general loop:
+    // a comment may go on with the number), or '#', '[' or ']', which a
+    // caller walking from word to word must not take for an address.
     // A number that short has at most 13 digits and never saturates.
     const bool shape = next < 16 && (next == e || (next == e + 1 && ((k.blank >> e) & 1)));
-    if (!shape || kClass[s[next]] >= kOpen) return CommonWord{};
+    if (!shape || s[next] == '(') return CommonWord{};
     return CommonWord{next, m, a, n1, d, c, n2};
 }
 

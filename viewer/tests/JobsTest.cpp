@@ -317,6 +317,18 @@ private slots:
         QVERIFY(warnings[2].contains(QStringLiteral("warn.nc: 4 行目: サブプログラム呼び出し")));
         QVERIFY(added.filter(QStringLiteral("rim.ngc")).filter(QStringLiteral("警告")).isEmpty());
         QVERIFY(frame().grab().save(shotPath(QStringLiteral("nc-warnings.png"))));
+
+        // The LinuxCNC sample and the Fanuc-style one load without a word.
+        const int lines = frame().outputLines().size();
+        frame().document().importFiles(
+            {QStringLiteral(ORVANE_SOURCE_DIR "/samples/rim-finish.ngc"),
+             QStringLiteral(ORVANE_SOURCE_DIR "/samples/drill-contour.nc")});
+        QVERIFY(waitForJobs());
+        QCOMPARE(countClass(dqCClassClPath), paths + 4);
+        const QStringList after = frame().outputLines().mid(lines);
+        QVERIFY2(after.filter(QStringLiteral("警告")).isEmpty() &&
+                     after.filter(QStringLiteral("エラー")).isEmpty(),
+                 qPrintable(after.join(QLatin1Char('\n'))));
     }
 };
 
