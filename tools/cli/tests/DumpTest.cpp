@@ -122,6 +122,34 @@ TEST(Dump, KeepUnitsOptionReadsInchProgramsAsWritten) {
               readFile(kGolden / "inch-converted" / "expected"));
 }
 
+TEST(Dump, WarningsAndTheFailingLineGoToStderrAndTheDialectOptionChoosesTheReading) {
+    const fs::path warn = kGolden / "warnings-iso" / "program.nc";
+    CliRun r = runCli("dump '" + warn.string() + "'");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, readFile(kGolden / "warnings-iso" / "expected"));
+    // Each warning line of the golden case, named by the path as given.
+    std::istringstream lines(readFile(kGolden / "warnings-iso" / "warnings"));
+    std::string expected;
+    for (std::string line; std::getline(lines, line);)
+        expected += "orvane-cli: " + warn.parent_path().string() + "/" + line + "\n";
+    EXPECT_EQ(r.err, expected);
+
+    const fs::path iso = kGolden / "dialect-iso" / "program.nc";
+    r = runCli("dump --dialect linuxcnc '" + iso.string() + "'");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, readFile(kGolden / "dialect-linuxcnc" / "expected"));
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(runCli("dump --dialect auto '" + iso.string() + "'").out,
+              readFile(kGolden / "dialect-iso" / "expected"));
+    EXPECT_EQ(runCli("dump --dialect fanuc '" + iso.string() + "'").status, 2);
+
+    const fs::path flow = kGolden / "error7-program-flow" / "program.nc";
+    r = runCli("dump '" + flow.string() + "'");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "orvane-cli: " + flow.string() + ":2: cannot be read: " +
+                         dqGetNCStatusText(dqCNcProgramFlow) + ": #100=5.\n");
+}
+
 TEST(Dump, FailuresExitNonZeroWithOneLine) {
     const std::string cases[] = {
         "dump '" + (kGolden / "error5-open-comment" / "program.nc").string() + "'",
