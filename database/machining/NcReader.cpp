@@ -376,7 +376,9 @@ ClBufferBlock readNcStream(std::FILE* file, std::uint64_t size, const Resolution
     ClBufferBlock block =
         cl.ready() ? readWith(cl, file, res, plan, options, size) : ClBufferBlock();
     if (notes) {
-        cl.tell(*notes);
+        // What a failed read noticed on the way depends on how far each
+        // way of reading got into the bad line: only the failure is told.
+        if (block.data) cl.tell(*notes);
         notes->status = block.data ? 0 : cl.status_ ? cl.status_ : kReadNoMemory;
         if (cl.failedLine_) {
             notes->line = cl.failedLine_;

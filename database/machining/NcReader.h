@@ -48,8 +48,9 @@ enum NcReadFailure : int {
     kReadFailed = 15,   // the stream ended on a read error
 };
 
-// What a read found: on failure why and where, on success what a user may
-// not expect (the NcNotice counts, each with the first line it came up on).
+// What a read found: on failure why and where (and nothing else), on
+// success what a user may not expect (the NcNotice counts, each with the
+// first line it came up on).
 // Lines are counted as an editor counts them, from 1: a line the reader
 // cuts at 255 characters is still one line.
 struct NcReadNotes {
