@@ -171,6 +171,8 @@ TEST(NcDialect, FailuresNameTheLineAndWhy) {
     const Case cases[] = {
         {"G0 X1.\r\nIF[#1GT0]GOTO10\r\n", NcDialect::Iso, kScanProgramFlow, 2, "IF[#1GT0]GOTO10"},
         {"G0 X1.\nG1 X[1+2]\n", NcDialect::Iso, kScanProgramFlow, 2, "G1 X[1+2]"},
+        {"G0 X1.\nN20 GOTO10\n", NcDialect::Iso, kScanProgramFlow, 2, "N20 GOTO10"},
+        {"G0 X1.\n\nWHILE\n", NcDialect::Iso, kScanProgramFlow, 3, "WHILE"},
         {"g0 x1\no100 if [#1 gt 0]\n", NcDialect::LinuxCnc, kScanProgramFlow, 2,
          "o100 if [#1 gt 0]"},
         {"g0 x1\n#<depth> = 2\n", NcDialect::LinuxCnc, kScanProgramFlow, 2, "#<depth> = 2"},
