@@ -382,8 +382,9 @@ struct dqCNcFileReport {
 // passed to dqCreateCLFromNCFile) in this process, kept by that call for the
 // most recent programs, so that asking costs no second reading. When none is
 // kept, the file is read now with the session's settings, creating nothing.
-// Returns 1 with the report filled, 0 when path or report is null. Safe to
-// call from another thread than a running dqCreateCLFromNCFile.
+// Returns 1 with the report filled, 0 when path or report is null. Finding
+// a kept report is safe from any thread, also beside a running
+// dqCreateCLFromNCFile; reading the file reads the session's settings.
 DQ_API int dqGetNCFileReport(const char* path, dqCNcFileReport* report);
 // English texts of a status and a warning ("" for an unknown number), e.g.
 // "a digit before any address character".
