@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <limits>
 
 namespace DQ {
@@ -29,6 +30,7 @@ std::int64_t addSaturated(std::int64_t a, std::int64_t b) {
 // lower-case letters, '+', and kSlotIgnored for every other word without
 // effect on the path (F, S, T, N, O, P, '%', '/'...).
 constexpr unsigned kG = kSlotG;
+constexpr unsigned char kFlowMark = 0xFF;
 inline constexpr std::array<unsigned char, 256> kSlot = [] {
     std::array<unsigned char, 256> t{};
     for (auto& v : t) v = kSlotIgnored;
@@ -37,6 +39,9 @@ inline constexpr std::array<unsigned char, 256> kSlot = [] {
         t[static_cast<unsigned char>(order[i])] = static_cast<unsigned char>(i);
     for (int c = 'a'; c <= 'z'; ++c) t[std::size_t(c)] = kSlotLower;
     t['+'] = kSlotPlus;
+    // Never a word's address (the scanner refuses them): marks for the walk
+    // from word to word in scanLinesToEffects.
+    for (char c : {'#', '[', ']'}) t[static_cast<unsigned char>(c)] = kFlowMark;
     return t;
 }();
 
@@ -73,6 +78,13 @@ std::int64_t inchesToMillimetres(std::int64_t value) {
     if (r > kMax) return kMax;
     if (r < kMin) return kMin;
     return std::int64_t(r);
+}
+
+// The slots beyond kUsualUnusual whose words need more than their value
+// added: lengths while inches are converted, lengths and angles until the
+// first is written with a point (see NcState::pointSeen).
+unsigned unusualLengths(const NcState& s) {
+    return (s.inches && !s.keepUnits ? kLengthSlots : 0u) | (s.pointSeen ? 0u : kMeasureSlots);
 }
 
 // The G numbers that change anything: motion, plane, distance mode, units,
@@ -130,11 +142,11 @@ unsigned applyOtherG(std::int64_t raw, NcState& s);
         s.inches = true;
         s.sawInches = true;
         ++s.notices[kNoticeInches];
-        s.unusualSlots = kUsualUnusual | (s.keepUnits ? 0u : kLengthSlots);
+        s.unusualSlots = kUsualUnusual | unusualLengths(s);
         return 0;
     case 21:
         s.inches = false;
-        s.unusualSlots = kUsualUnusual;
+        s.unusualSlots = kUsualUnusual | unusualLengths(s);
         return 0;
     case 98: s.returnToR = false; return 0;
     case 99: s.returnToR = true; return 0;
@@ -199,6 +211,9 @@ public:
                 note(slot, value);
                 return;
             }
+            // Lengths and angles stay unusual until the first one written
+            // with a point, which is all the notes need to know of points.
+            if (scaled & ((kMeasureSlots >> slot) & 1) & !state_.pointSeen) firstPoint();
             if ((kRepeatSlots >> slot) & 1) {
                 // K is also a canned cycle's repeat count: kept as written.
                 repeats_ = value;
@@ -220,13 +235,16 @@ public:
     int finish(const Resolutions& res, NcBlockOut& out) {
         NcState& state = state_;
         out.bytes = 0;
-        state.pointSlots |= points_;
-        if (const unsigned whole = flags_ & ~points_ & kMeasureSlots) [[unlikely]]
-            noteWholeNumbers(whole);
         // Blocks whose axis words are no plain move, canned cycles and R
         // words are worked out apart; the rest is a record of the words.
-        if (special_ | unsigned(state.cycle.code) | (flags_ & (1u << kSlotR))) [[unlikely]]
-            return finishApart(res, out);
+        // Lengths and angles written as whole numbers are noted on the way,
+        // behind the same test.
+        const unsigned apart = special_ | unsigned(state.cycle.code) | (flags_ & (1u << kSlotR));
+        const unsigned whole = flags_ & ~points_ & kMeasureSlots;
+        if (apart | whole) [[unlikely]] {
+            if (whole) noteWholeNumbers(whole);
+            if (apart) return finishApart(res, out);
+        }
         const unsigned moved = flags_ & kAxisWords;
         if (!moved) return 0;
         // A record carries the absolute position reached, also in incremental
@@ -238,6 +256,11 @@ public:
     }
 
 private:
+    [[gnu::noinline]] void firstPoint() {
+        state_.pointSeen = true;
+        state_.unusualSlots = kUsualUnusual | unusualLengths(state_);
+    }
+
     // A word that moves nothing but is worth a note.
     [[gnu::noinline]] void note(unsigned slot, std::int64_t value) {
         if (slot == kSlotM && value != 98 && value != 99) return;
@@ -416,6 +439,10 @@ std::size_t scanLinesToEffects(const char* text, std::size_t length, const Resol
                     const scan::CommonWord w = scan::measureCommonWord(p);
                     if (!w.next) break;
                     const unsigned slot = kSlot[p[0]];
+                    // '#', '[' or ']' in place of an address: the line is
+                    // left to the loop below, which refuses it.
+                    if (slot > kSlotIgnored) [[unlikely]]
+                        break;
                     if (slot < kSlotIgnored) {
                         const std::uint64_t raw = scan::commonWordRaw(p, w);
                         // A G word acts by its raw number (G1.0 is no motion
@@ -429,9 +456,9 @@ std::size_t scanLinesToEffects(const char* text, std::size_t length, const Resol
                     }
                     pos += w.next;
                     // What follows a word is no number byte and no '(': the
-                    // next address, or the newline or a zero byte, or '#',
-                    // '[' or ']', all left to the loop below.
-                    if (scan::kClass[s[pos]] != scan::kOther) break;
+                    // next address, or the newline (or a zero byte or another
+                    // control character, left to the loop below).
+                    if (s[pos] <= '\n') break;
                 }
             }
             if (s[pos] == '\n' && pos < limit) {

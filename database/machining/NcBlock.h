@@ -97,8 +97,10 @@ struct NcState {
     // Bit n: words of slot n need more than their value added (G; K and
     // L, also a canned cycle's repeats; lengths while inches are
     // converted), so that the usual word is applied with one test.
-    // The noted words are unusual in every state.
-    unsigned unusualSlots = (1u << kSlotG) | (1u << kSlotK) | (1u << kSlotL) | kNoticeSlots;
+    // The noted words are unusual in every state, lengths and angles until
+    // the first point (pointSeen).
+    unsigned unusualSlots =
+        (1u << kSlotG) | (1u << kSlotK) | (1u << kSlotL) | kNoticeSlots | kMeasureSlots;
     // Bit n: words of slot n are taken as written (plus the G92 shift)
     // rather than added to the position: X..C in G90, and G and the slots
     // after it.
@@ -106,11 +108,11 @@ struct NcState {
     // Set by a block that asks the reader to look at more than its one
     // record: records in NcBlockOut::more, or a notice. The reader clears it.
     bool attention = false;
-    // How often each NcNotice came up, and the slots of the words written
-    // with a decimal point so far (whole numbers are only worth a note in a
+    // How often each NcNotice came up, and whether a length or angle was
+    // written with a decimal point (whole numbers are only worth a note in a
     // program that also writes points).
     std::uint64_t notices[kNoticeCount] = {};
-    unsigned pointSlots = 0;
+    bool pointSeen = false;
 };
 
 // The largest record a block can produce: nine values plus head and tail.

@@ -291,7 +291,7 @@ public:
             notes.counts[n] = state_.notices[n];
             notes.firstLines[n] = firstLines_[n];
         }
-        notes.pointSeen = (state_.pointSlots & kMeasureSlots) != 0;
+        notes.pointSeen = state_.pointSeen;
         notes.inches = state_.sawInches;
         notes.inchesLine = firstLines_[kNoticeInches];
     }
