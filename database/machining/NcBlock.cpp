@@ -53,10 +53,10 @@ inline constexpr std::array<unsigned char, 256> kValued = [] {
     return t;
 }();
 
-// Slots whose words act by their raw number (G1.0 is no G1), not counts.
-constexpr unsigned kRawSlots = (1u << kSlotG) | (1u << kSlotM);
+// G words act by their raw number (G1.0 is no G1), every other word by its
+// counts (M98 is 98 counts; M98. is no M98).
 inline std::int64_t slotValue(unsigned slot, const NcWord& word) {
-    return ((kRawSlots >> slot) & 1) ? word.raw : word.counts;
+    return slot == kG ? word.raw : word.counts;
 }
 
 // Slots whose words are lengths (converted from inches), and slots whose
@@ -439,20 +439,20 @@ std::size_t scanLinesToEffects(const char* text, std::size_t length, const Resol
                     const scan::CommonWord w = scan::measureCommonWord(p);
                     if (!w.next) break;
                     const unsigned slot = kSlot[p[0]];
-                    // '#', '[' or ']' in place of an address: the line is
-                    // left to the loop below, which refuses it.
-                    if (slot > kSlotIgnored) [[unlikely]]
-                        break;
                     if (slot < kSlotIgnored) {
                         const std::uint64_t raw = scan::commonWordRaw(p, w);
                         // A G word acts by its raw number (G1.0 is no motion
                         // word), every other word by its counts.
                         std::int64_t value = std::int64_t(raw);
-                        if (w.point && !((kRawSlots >> slot) & 1))
+                        if (w.point && slot != kG)
                             value = scan::pointCounts(raw, int(w.fraction), slot - 3u < 3u, res);
                         value = scan::withSign(value, w.minus);
                         *o = NcWordEffect{value, slot, w.point};
                         o += slot != kG || changesModes(value);
+                    } else if (slot != kSlotIgnored) [[unlikely]] {
+                        // '#', '[' or ']' in place of an address: the line
+                        // is left to the loop below, which refuses it.
+                        break;
                     }
                     pos += w.next;
                     // What follows a word is no number byte and no '(': the
