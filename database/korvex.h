@@ -184,7 +184,7 @@ enum dqCIntSettingEnum {
     dqCIntSettingShankCheck = 4,    // switch of the shank interference check
     dqCIntSettingHolderCheck = 5,   // switch of the holder interference check
     dqCIntSettingSpare6 = 6,        // not read by the library
-    dqCIntSettingNcDialect = 7,     // how NC programs are read: 0 by their file type
+    dqCIntSettingNcDialect = 7,     // how NC programs are read: dqCNcDialectEnum, 0 by file type
     dqCIntSettingNcUnits = 8,       // NC units: 0 inch programs in millimetres, 1 as written
     dqCIntSettingCount = 9,
 };
@@ -320,8 +320,76 @@ DQ_API int dqLoadMCVFile(const char* path, double* progress);
 // after the next line and stays in the cell. After a failed read the cell
 // holds the fraction of the lines read before the bad one. Positions are
 // kept in counts of the resolutions (dqCRealSettingLinearResolution and
-// dqCRealSettingAngularResolution); the path's A, B, C are degrees.
+// dqCRealSettingAngularResolution); the path's A, B, C are degrees. The
+// program is read in the dialect of dqCIntSettingNcDialect (by default the
+// file type's, dqCNcDialectEnum), and the report of the reading, success
+// or failure, is kept for dqGetNCFileReport.
 DQ_API unsigned int dqCreateCLFromNCFile(char* path, double* progress);
+
+// The dialects of NC programs (dqCIntSettingNcDialect). ISO: whole numbers
+// are counts of the linear or angular resolution, only upper-case letters
+// are words, '+' is a word of its own. LinuxCNC/Grbl: whole numbers are
+// lengths and angles as written, letters of either case, '+' a sign, ';'
+// starts a comment to the end of the line. By file type: .ngc, .gcode, .gc
+// and .tap are LinuxCNC/Grbl programs, every other name ISO.
+enum dqCNcDialectEnum {
+    dqCNcDialectByFileType = 0,
+    dqCNcDialectIso = 1,
+    dqCNcDialectLinuxCnc = 2,
+};
+
+// Why an NC program could not be read (dqCNcFileReport::status).
+enum dqCNcStatusEnum {
+    dqCNcRead = 0,          // read
+    dqCNcDigitFirst = 1,    // a digit before any address character
+    dqCNcMisplacedDot = 2,  // a second '.', or '.' before the address
+    dqCNcMisplacedSign = 3, // a misplaced '-' (or '+' in LinuxCNC/Grbl)
+    dqCNcOpenComment = 5,   // '(' not closed on its line
+    dqCNcArcRadius = 6,     // an R arc whose radius is shorter than half its chord
+    dqCNcProgramFlow = 7,   // parameters, expressions or program flow
+    dqCNcNoFile = 10,       // no path, or the file cannot be examined or opened
+    dqCNcEmpty = 11,        // 0 bytes
+    dqCNcTooLarge = 12,     // 2 GiB or more
+    dqCNcStopped = 13,      // stopped through the progress cell
+    dqCNcNoMemory = 14,     // memory ran out, or the CL buffer would pass 4 GiB
+    dqCNcReadError = 15,    // the file could not be read to its end
+};
+
+// What a program that was read holds that its user may not expect.
+enum dqCNcWarningEnum {
+    dqCNcWarnWholeNumbers = 0, // ISO: whole numbers read as counts, where other words have points
+    dqCNcWarnLowerCase = 1,    // ISO: words at lower-case letters, ignored
+    dqCNcWarnPlus = 2,         // ISO: '+' read as a word of its own (X+10 is X0)
+    dqCNcWarnSubprogram = 3,   // M98/M99: subprogram calls are not followed
+    dqCNcWarnInches = 4,       // an inch program (G20)
+    dqCNcWarningCount = 5,
+};
+
+// The outcome of reading an NC program. Lines count from 1 as an editor
+// counts them.
+struct dqCNcFileReport {
+    int status;              // dqCNcStatusEnum
+    int dialect;             // dqCNcDialectIso or dqCNcDialectLinuxCnc: as the file was read
+    unsigned long long line; // with statuses 1..7: the line that could not be read, else 0
+    char lineText[256];      // that line's text (at most 255 characters), else empty
+    // Per dqCNcWarningEnum: how many words (G20 blocks for the inches)
+    // gave it, 0 for none, and the first line that did.
+    unsigned long long warningCounts[dqCNcWarningCount];
+    unsigned long long warningLines[dqCNcWarningCount];
+};
+
+// The report of the last reading of the program at path (the same text as
+// passed to dqCreateCLFromNCFile) in this process, kept by that call for the
+// most recent programs, so that asking costs no second reading. When none is
+// kept, the file is read now with the session's settings, creating nothing.
+// Returns 1 with the report filled, 0 when path or report is null. Finding
+// a kept report is safe from any thread, also beside a running
+// dqCreateCLFromNCFile; reading the file reads the session's settings.
+DQ_API int dqGetNCFileReport(const char* path, dqCNcFileReport* report);
+// English texts of a status and a warning ("" for an unknown number), e.g.
+// "a digit before any address character".
+DQ_API const char* dqGetNCStatusText(int status);
+DQ_API const char* dqGetNCWarningText(int warning);
 
 // The trace of a CL path. Every function takes a CL path tag; for any other
 // tag, or a path without data, they do nothing and return 1 (the moving

@@ -3,7 +3,10 @@
 // and the open-dialog filter.
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <initializer_list>
 #include <string>
+#include <strings.h>
 
 #include "FileTypeMatch.h"
 #include "fendal.h"
@@ -32,6 +35,21 @@ void appendLimited(std::string& list, const char* text) {
     list.append(text, std::min(room, std::char_traits<char>::length(text)));
 }
 
+// The names NC programs commonly have beyond the stored pattern, which
+// scenes keep as it is: the extensions of LinuxCNC, Grbl and of the
+// CAM post-processors of other controls.
+bool isNcProgramName(const char* name) {
+    const char* base = name;
+    for (const char* p = name; *p; ++p)
+        if (*p == '/' || *p == '\\') base = p + 1;
+    const char* dot = std::strrchr(base, '.');
+    if (!dot || dot == base) return false;
+    for (const char* ext :
+         {".ngc", ".tap", ".gcode", ".gc", ".cnc", ".mpf", ".eia", ".iso", ".ptp"})
+        if (!strcasecmp(dot, ext)) return true;
+    return false;
+}
+
 } // namespace
 
 FE_API bool feCheckTypeFileName(const char* name, const char* patterns) {
@@ -48,7 +66,11 @@ FE_API dqCFileFormatTypeEnum feGetFileType(const char* name) {
         if (pattern && FE::matchFileName(name, pattern))
             return static_cast<dqCFileFormatTypeEnum>(type);
     }
-    return dqCFileUnknown;
+    return isNcProgramName(name) ? dqCFileNc : dqCFileUnknown;
+}
+
+FE_API int feGetNCFileReport(const char* name, dqCNcFileReport* report) {
+    return dqGetNCFileReport(name, report);
 }
 
 FE_API char* feGetFileTypeString(dqCFileFormatTypeEnum type) {

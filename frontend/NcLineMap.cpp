@@ -14,7 +14,7 @@ bool isMoveWord(char c) { return c && std::strchr("XYZABCIJK", c); }
 
 } // namespace
 
-bool NcLineMap::read(const std::string& path) {
+bool NcLineMap::read(const std::string& path, bool linuxCnc) {
     path_ = path;
     lines_.clear();
     moves_.clear();
@@ -60,13 +60,13 @@ bool NcLineMap::read(const std::string& path) {
                 continue;
             }
             if (stopped) continue;
-            if (c == '\0')
+            if (c == '\0' || (linuxCnc && c == ';' && !comment))
                 stopped = true;
             else if (comment)
                 comment = c != ')';
             else if (c == '(')
                 comment = true;
-            else if (isMoveWord(c))
+            else if (isMoveWord(c) || (linuxCnc && isMoveWord(char(c & ~0x20)) && c >= 'a'))
                 move = true;
         }
     }

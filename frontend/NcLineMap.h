@@ -27,8 +27,10 @@ constexpr std::size_t kMaxText = 512;
 class NcLineMap {
 public:
     // Reads the program in one pass with a bounded buffer; false (and an
-    // empty map) when it cannot be read.
-    bool read(const std::string& path);
+    // empty map) when it cannot be read. linuxCnc: the program was read in
+    // the LinuxCNC/Grbl dialect, where lower-case axis letters are move
+    // words too and ';' starts a comment to the end of the line.
+    bool read(const std::string& path, bool linuxCnc = false);
     // The line of move record index (1 for the first move record), its
     // text read from the program again (empty when the file cannot be read
     // now); nothing when there is none or the map does not match the path:

@@ -36,8 +36,13 @@ FE_API unsigned int feGetCLRecordLine(unsigned int pathTag, unsigned int record,
     if (last.tag != pathTag || last.file != file) {
         last.tag = pathTag;
         last.file = file;
-        // A file that cannot be read maps nothing: its move count is 0.
-        last.map.read(last.file);
+        // A file that cannot be read maps nothing: its move count is 0. The
+        // words are those of the dialect the path was read in, which the
+        // report its load kept names.
+        dqCNcFileReport report{};
+        const bool linuxCnc =
+            dqGetNCFileReport(file, &report) && report.dialect == dqCNcDialectLinuxCnc;
+        last.map.read(last.file, linuxCnc);
         last.map.expectMoves(dqWalkCLMoves(pathTag, nullptr, nullptr));
     }
     const std::optional<NcLine> line = last.map.line(record);

@@ -199,9 +199,16 @@ FE_API void feSetMark(void);
 // Null arguments give false.
 FE_API bool feCheckTypeFileName(const char* name, const char* patterns);
 // The first file type 0..20 (CL, 2, skipped) whose pattern in the session's
-// file-type table matches name; dqCFileUnknown (21) for none or a null name.
-// Decided by name alone; no file is read.
+// file-type table matches name. When none does, the common extensions of NC
+// programs (.ngc, .tap, .gcode, .gc, .cnc, .mpf, .eia, .iso, .ptp, in any
+// case) give dqCFileNc; otherwise dqCFileUnknown (21), also for a null
+// name. Decided by name alone; no file is read.
 FE_API dqCFileFormatTypeEnum feGetFileType(const char* name);
+// The report of the last reading of the NC program name (as passed to
+// feAddLoadFile): why it failed and on which line, or the warnings of a
+// program that was read (dqGetNCFileReport; no second reading after a load).
+// Returns 1 with report filled, 0 for null arguments.
+FE_API int feGetNCFileReport(const char* name, dqCNcFileReport* report);
 // The short name of type 0..19 ("STL", "NC", "CL", "3DS", ...) as the
 // converter takes it; null for 20 (PDB), 21 and anything else. The text is
 // static.

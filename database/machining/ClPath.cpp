@@ -2,6 +2,7 @@
 
 #include "korvex.h"
 #include "machining/ClRecord.h"
+#include "machining/NcFileReport.h"
 #include "machining/TraceCursor.h"
 #include "store/SettingsLists.h"
 #include "store/TypedList.h"
@@ -135,7 +136,18 @@ DQ_API unsigned int dqCreateCLFromNCFile(char* path, double* progress) {
     sessionStartPose(start);
     NcReadOptions options;
     options.keepUnits = intSetting(dqCIntSettingNcUnits) == 1;
-    ClBufferBlock block = readNcFile(path, res, start, progress, NcReadPlan::Automatic, options);
+    options.dialect = sessionDialect(path);
+    // The report of the reading is kept for the front end, which asks for
+    // it after the load; the notes are gathered on the way at no cost.
+    NcReadNotes notes;
+    ClBufferBlock block;
+    try {
+        block = readNcFile(path, res, start, progress, NcReadPlan::Automatic, options, &notes);
+        keepNcFileReport(path, makeNcFileReport(notes, options.dialect));
+    } catch (...) {
+        std::free(block.data); // no memory left for the report: the load fails as a whole
+        return 0;
+    }
     if (!block.data) return 0;
     return createClPath(block, path);
 }

@@ -1,6 +1,7 @@
 #include "machining/NcBlock.h"
 
 #include "machining/NcBlockSpecial.h"
+#include "machining/NcDialect.h"
 #include "machining/NcReaderLines.h"
 #include "machining/NcRecordWriter.h"
 #include "machining/WordScannerCore.h"
@@ -8,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <limits>
 
 namespace DQ {
@@ -24,16 +26,22 @@ std::int64_t addSaturated(std::int64_t a, std::int64_t b) {
     return r;
 }
 
-// The slot of every address (NcSlot): X Y Z A B C I J K G R Q L, and
-// kSlotIgnored for every word without effect on the path (F, S, T, M, N, O,
-// P, '%', '/', lower case...).
+// The slot of every address (NcSlot): X Y Z A B C I J K G R Q L M, the
+// lower-case letters, '+', and kSlotIgnored for every other word without
+// effect on the path (F, S, T, N, O, P, '%', '/'...).
 constexpr unsigned kG = kSlotG;
+constexpr unsigned char kFlowMark = 0xFF;
 inline constexpr std::array<unsigned char, 256> kSlot = [] {
     std::array<unsigned char, 256> t{};
     for (auto& v : t) v = kSlotIgnored;
-    const char* order = "XYZABCIJKGRQL";
+    const char* order = "XYZABCIJKGRQLM";
     for (int i = 0; order[i]; ++i)
         t[static_cast<unsigned char>(order[i])] = static_cast<unsigned char>(i);
+    for (int c = 'a'; c <= 'z'; ++c) t[std::size_t(c)] = kSlotLower;
+    t['+'] = kSlotPlus;
+    // Never a word's address (the scanner refuses them): marks for the walk
+    // from word to word in scanLinesToEffects.
+    for (char c : {'#', '[', ']'}) t[static_cast<unsigned char>(c)] = kFlowMark;
     return t;
 }();
 
@@ -45,15 +53,21 @@ inline constexpr std::array<unsigned char, 256> kValued = [] {
     return t;
 }();
 
+// G words act by their raw number (G1.0 is no G1), every other word by its
+// counts (M98 is 98 counts; M98. is no M98).
+inline std::int64_t slotValue(unsigned slot, const NcWord& word) {
+    return slot == kG ? word.raw : word.counts;
+}
+
 // Slots whose words are lengths (converted from inches), and slots whose
 // words are taken as written in either distance mode (the G number, R, Q,
 // L, and the ignored words); in absolute mode X..C join them.
 constexpr unsigned kLengthSlots = (1u << kSlotX) | (1u << kSlotY) | (1u << kSlotZ) |
                                   (1u << kSlotI) | (1u << kSlotJ) | (1u << kSlotK) |
                                   (1u << kSlotR) | (1u << kSlotQ);
-constexpr unsigned kAsWritten[2] = {0x3E3Fu, 0x3E00u}; // absolute, incremental
+constexpr unsigned kAsWritten[2] = {0x1FE3Fu, 0x1FE00u}; // absolute, incremental
 constexpr unsigned kRepeatSlots = (1u << kSlotK) | (1u << kSlotL);
-constexpr unsigned kUsualUnusual = (1u << kSlotG) | kRepeatSlots;
+constexpr unsigned kUsualUnusual = (1u << kSlotG) | kRepeatSlots | kNoticeSlots;
 constexpr unsigned kAxisWords = 0x1FFu; // X..C and I, J, K
 
 // A length read in inches, in millimetre counts of the same resolution:
@@ -64,6 +78,13 @@ std::int64_t inchesToMillimetres(std::int64_t value) {
     if (r > kMax) return kMax;
     if (r < kMin) return kMin;
     return std::int64_t(r);
+}
+
+// The slots beyond kUsualUnusual whose words need more than their value
+// added: lengths while inches are converted, lengths and angles until the
+// first is written with a point (see NcState::pointSeen).
+unsigned unusualLengths(const NcState& s) {
+    return (s.inches && !s.keepUnits ? kLengthSlots : 0u) | (s.pointSeen ? 0u : kMeasureSlots);
 }
 
 // The G numbers that change anything: motion, plane, distance mode, units,
@@ -120,11 +141,12 @@ unsigned applyOtherG(std::int64_t raw, NcState& s);
     case 20:
         s.inches = true;
         s.sawInches = true;
-        s.unusualSlots = kUsualUnusual | (s.keepUnits ? 0u : kLengthSlots);
+        ++s.notices[kNoticeInches];
+        s.unusualSlots = kUsualUnusual | unusualLengths(s);
         return 0;
     case 21:
         s.inches = false;
-        s.unusualSlots = kUsualUnusual;
+        s.unusualSlots = kUsualUnusual | unusualLengths(s);
         return 0;
     case 98: s.returnToR = false; return 0;
     case 99: s.returnToR = true; return 0;
@@ -178,12 +200,20 @@ public:
     // units (a decimal point).
     [[gnu::always_inline]] void apply(unsigned slot, std::int64_t value, unsigned scaled) {
         flags_ |= 1u << slot;
+        points_ |= scaled << slot;
         if ((state_.unusualSlots >> slot) & 1) {
             if (slot == kG) {
                 v_[kG] = value;
                 special_ |= applyG(value, scaled, state_);
                 return;
             }
+            if ((kNoticeSlots >> slot) & 1) {
+                note(slot, value);
+                return;
+            }
+            // Lengths and angles stay unusual until the first one written
+            // with a point, which is all the notes need to know of points.
+            if (scaled & ((kMeasureSlots >> slot) & 1) & !state_.pointSeen) firstPoint();
             if ((kRepeatSlots >> slot) & 1) {
                 // K is also a canned cycle's repeat count: kept as written.
                 repeats_ = value;
@@ -197,7 +227,7 @@ public:
     }
     [[gnu::always_inline]] void operator()(const NcWord& word) {
         const unsigned slot = kSlot[static_cast<unsigned char>(word.address)];
-        apply(slot, slot == kG ? word.raw : word.counts, word.point);
+        apply(slot, slotValue(slot, word), word.point);
     }
 
     // Ends the block: the modal position moves and the records, if any, are
@@ -207,8 +237,14 @@ public:
         out.bytes = 0;
         // Blocks whose axis words are no plain move, canned cycles and R
         // words are worked out apart; the rest is a record of the words.
-        if (special_ | unsigned(state.cycle.code) | (flags_ & (1u << kSlotR))) [[unlikely]]
-            return finishApart(res, out);
+        // Lengths and angles written as whole numbers are noted on the way,
+        // behind the same test.
+        const unsigned apart = special_ | unsigned(state.cycle.code) | (flags_ & (1u << kSlotR));
+        const unsigned whole = flags_ & ~points_ & kMeasureSlots;
+        if (apart | whole) [[unlikely]] {
+            if (whole) noteWholeNumbers(whole);
+            if (apart) return finishApart(res, out);
+        }
         const unsigned moved = flags_ & kAxisWords;
         if (!moved) return 0;
         // A record carries the absolute position reached, also in incremental
@@ -220,6 +256,43 @@ public:
     }
 
 private:
+    [[gnu::noinline]] void firstPoint() {
+        state_.pointSeen = true;
+        state_.unusualSlots = kUsualUnusual | unusualLengths(state_);
+    }
+
+    // A word that moves nothing but is worth a note.
+    [[gnu::noinline]] void note(unsigned slot, std::int64_t value) {
+        if (slot == kSlotM && value != 98 && value != 99) return;
+        const NcNotice notice = slot == kSlotM       ? kNoticeSubprogram
+                                : slot == kSlotLower ? kNoticeLowerCase
+                                                     : kNoticePlus;
+        ++state_.notices[notice];
+        state_.attention = true;
+    }
+
+    // The lengths and angles of the block written as whole numbers (slots),
+    // those that are not 0: read as counts, they are most likely meant as
+    // units when the program writes points elsewhere. A canned cycle's K
+    // and a dwell's time are no lengths.
+    [[gnu::noinline]] void noteWholeNumbers(unsigned slots) {
+        if (special_ & kSpecialNoMotion) return;
+        if (state_.cycle.code) slots &= ~(1u << kSlotK);
+        std::uint64_t count = 0;
+        for (unsigned slot = 0; slot < kSlotM; ++slot) {
+            if (!((slots >> slot) & 1)) continue;
+            std::int64_t from = 0;
+            if (slot < kSlotI)
+                from = state_.incremental ? before_[slot] : state_.base[slot];
+            else if (slot < kSlotG)
+                from = before_[slot - kSlotI];
+            count += v_[slot] != from;
+        }
+        if (!count) return;
+        state_.notices[kNoticeWholeNumbers] += count;
+        state_.attention = true;
+    }
+
     [[gnu::noinline]] int finishApart(const Resolutions& res, NcBlockOut& out) {
         state_.attention = true;
         NcBlockWords words{before_, flags_, special_, -1};
@@ -237,6 +310,7 @@ private:
     std::int64_t* v_;
     std::int64_t before_[6];
     unsigned flags_ = 0;   // bit n: a word of slot n appeared
+    unsigned points_ = 0;  // bit n: a word of slot n had a decimal point
     unsigned special_ = 0; // NcSpecial bits of the block's G words
     // Read only when a K or L word set them.
     std::int64_t repeats_;
@@ -251,7 +325,7 @@ struct EffectList {
     [[gnu::always_inline]] void operator()(const NcWord& word) {
         unsigned slot = kSlot[static_cast<unsigned char>(word.address)];
         bool keep = slot < kSlotIgnored && (slot != kG || changesModes(word.raw));
-        out[count] = NcWordEffect{slot == kG ? word.raw : word.counts, slot, word.point};
+        out[count] = NcWordEffect{slotValue(slot, word), slot, word.point};
         count += keep;
     }
 };
@@ -337,7 +411,8 @@ std::size_t applyBlockEffects(const NcWordEffect* effects, const Resolutions& re
 }
 
 std::size_t scanLinesToEffects(const char* text, std::size_t length, const Resolutions& res,
-                               NcWordEffect* out) {
+                               NcWordEffect* out, NcDialect dialect) {
+    if (dialect == NcDialect::LinuxCnc) return scanLinuxCncLinesToEffects(text, length, res, out);
     const auto* s = reinterpret_cast<const unsigned char*>(text);
     // Lines that start before the last newline end with a newline inside the
     // text, which stops every word read there (it is no number byte): those
@@ -374,6 +449,10 @@ std::size_t scanLinesToEffects(const char* text, std::size_t length, const Resol
                         value = scan::withSign(value, w.minus);
                         *o = NcWordEffect{value, slot, w.point};
                         o += slot != kG || changesModes(value);
+                    } else if (slot != kSlotIgnored) [[unlikely]] {
+                        // '#', '[' or ']' in place of an address: the line
+                        // is left to the loop below, which refuses it.
+                        break;
                     }
                     pos += w.next;
                     // What follows a word is no number byte and no '(': the
@@ -399,7 +478,30 @@ std::size_t scanLinesToEffects(const char* text, std::size_t length, const Resol
         }
         n += count;
         std::size_t lineLength = DQ::lineLength(line, stop);
-        out[n++] = NcWordEffect{std::int64_t(lineLength), kEffectLineEnd, 0};
+        out[n++] = NcWordEffect{std::int64_t(lineLength), kEffectLineEnd,
+                                line.text[lineLength - 1] != '\n'};
+        at += lineLength;
+    }
+    return n;
+}
+
+std::size_t scanLinuxCncLinesToEffects(const char* text, std::size_t length, const Resolutions& res,
+                                       NcWordEffect* out) {
+    char iso[kRewrittenLineRoom];
+    std::size_t n = 0;
+    for (std::size_t at = 0; at < length;) {
+        NcLine line = lineAt(text + at, length - at);
+        std::size_t stop, count;
+        const std::size_t isoLength = rewriteLinuxCncLine(line.text, line.length, iso, stop);
+        int st = scanBlockEffects(iso, isoLength, res, out + n, count, LineBuffer::Terminated);
+        if (st != 0) {
+            out[n++] = NcWordEffect{st, kEffectLineError, 0};
+            break;
+        }
+        n += count;
+        std::size_t lineLength = DQ::lineLength(line, stop);
+        out[n++] = NcWordEffect{std::int64_t(lineLength), kEffectLineEnd,
+                                line.text[lineLength - 1] != '\n'};
         at += lineLength;
     }
     return n;

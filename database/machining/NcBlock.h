@@ -3,6 +3,7 @@
 #pragma once
 
 #include "machining/ClRecord.h"
+#include "machining/NcDialect.h"
 #include "machining/WordScanner.h"
 
 #include <cstdint>
@@ -12,8 +13,10 @@ namespace DQ {
 
 // The word slots of a block: where each address's value goes. X Y Z A B C,
 // the arc centre I J K, the G number, then R (arc radius or a cycle's R
-// level), Q (a cycle's peck), L (a cycle's repeats) and one slot for every
-// word without effect on the path.
+// level), Q (a cycle's peck), L (a cycle's repeats), then the words that
+// move nothing but are worth a note to the user (M for its subprogram calls,
+// a lower-case letter, '+') and one slot for every other word without
+// effect on the path.
 enum NcSlot : unsigned {
     kSlotX,
     kSlotY,
@@ -28,6 +31,9 @@ enum NcSlot : unsigned {
     kSlotR,
     kSlotQ,
     kSlotL,
+    kSlotM,
+    kSlotLower,
+    kSlotPlus,
     kSlotIgnored,
     kSlotCount,
 };
@@ -42,6 +48,23 @@ struct NcCycle {
     bool rGiven = false, zGiven = false;
     bool rIncremental = false, zIncremental = false; // read in G91
 };
+
+// What a read notices that a user may not expect (see NcReadNotes).
+enum NcNotice : unsigned {
+    kNoticeWholeNumbers, // a length or angle written without a decimal point, not 0
+    kNoticeLowerCase,    // a word at a lower-case letter, which is ignored
+    kNoticePlus,         // a '+', an ignored word of its own
+    kNoticeSubprogram,   // M98 or M99, whose calls are not followed
+    kNoticeInches,       // G20
+    kNoticeCount,
+};
+
+// Slots whose words are lengths or angles, where a whole number in an ISO
+// program is read as counts.
+constexpr unsigned kMeasureSlots = 0x1FFu | (1u << kSlotR) | (1u << kSlotQ);
+
+// The slots of the words noted but otherwise ignored.
+constexpr unsigned kNoticeSlots = (1u << kSlotM) | (1u << kSlotLower) | (1u << kSlotPlus);
 
 // Everything that survives from one block to the next. Positions are counts
 // of the resolution so that incremental moves add up without rounding drift.
@@ -74,13 +97,22 @@ struct NcState {
     // Bit n: words of slot n need more than their value added (G; K and
     // L, also a canned cycle's repeats; lengths while inches are
     // converted), so that the usual word is applied with one test.
-    unsigned unusualSlots = (1u << kSlotG) | (1u << kSlotK) | (1u << kSlotL);
+    // The noted words are unusual in every state, lengths and angles until
+    // the first point (pointSeen).
+    unsigned unusualSlots =
+        (1u << kSlotG) | (1u << kSlotK) | (1u << kSlotL) | kNoticeSlots | kMeasureSlots;
     // Bit n: words of slot n are taken as written (plus the G92 shift)
-    // rather than added to the position: X..C in G90, and G, R, Q, L.
-    unsigned asWrittenSlots = 0x3E3Fu;
+    // rather than added to the position: X..C in G90, and G and the slots
+    // after it.
+    unsigned asWrittenSlots = 0x1FE3Fu;
     // Set by a block that asks the reader to look at more than its one
-    // record: records in NcBlockOut::more, or a G20. The reader clears it.
+    // record: records in NcBlockOut::more, or a notice. The reader clears it.
     bool attention = false;
+    // How often each NcNotice came up, and whether a length or angle was
+    // written with a decimal point (whole numbers are only worth a note in a
+    // program that also writes points).
+    std::uint64_t notices[kNoticeCount] = {};
+    bool pointSeen = false;
 };
 
 // The largest record a block can produce: nine values plus head and tail.
@@ -136,7 +168,8 @@ int interpretBlock(const char* line, std::size_t length, const Resolutions& res,
 struct NcWordEffect {
     std::int64_t value;   // counts of a word, the raw number of a G word
     std::uint32_t slot;   // an NcSlot below kSlotIgnored; higher free for the caller
-    std::uint32_t scaled; // 1: value was worked out from units (a decimal point)
+    std::uint32_t scaled; // 1: value was worked out from units (a decimal point);
+                          // in a kEffectLineEnd mark, 1: the line had no newline
 };
 // At most one word per character of a line.
 constexpr std::size_t kMaxLineEffects = 255;
@@ -159,8 +192,12 @@ constexpr std::uint32_t kEffectLineError = 101;
 // them, then its mark; a word error ends the list. Returns the number of
 // entries written (out needs room for one per character, and one more per
 // line without a newline).
+// In the LinuxCNC dialect each line is rewritten first (see NcDialect.h);
+// each line's effects are scanned alone then.
 std::size_t scanLinesToEffects(const char* text, std::size_t length, const Resolutions& res,
-                               NcWordEffect* out);
+                               NcWordEffect* out, NcDialect dialect = NcDialect::Iso);
+std::size_t scanLinuxCncLinesToEffects(const char* text, std::size_t length, const Resolutions& res,
+                                       NcWordEffect* out);
 
 // Applies the effects of one line to the state and builds its records, as
 // interpretBlock does; status gets 0 or kBlockArcRadius. The line's effects

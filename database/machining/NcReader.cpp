@@ -2,10 +2,12 @@
 
 #include "machining/ClRecord.h"
 #include "machining/NcBlock.h"
+#include "machining/NcDialect.h"
 #include "machining/NcReaderLines.h"
 #include "machining/NcReaderScanStage.h"
 #include "store/ProgressCell.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -99,7 +101,7 @@ public:
     ClBuilder(std::uint64_t size, const Resolutions& res, const double start[6], double* progress,
               const NcReadOptions& options, NcReadNotes* notes)
         : size_(size ? double(size) : 1.0), res_(res), progress_(progress),
-          published_(loadProgress(progress)), notes_(notes) {
+          published_(loadProgress(progress)), notes_(notes), dialect_(options.dialect) {
         // Power-on modal state: absolute distance mode and rapid motion until
         // the program says otherwise, as milling controls come up (see NcState).
         for (int i = 0; i < 3; ++i) {
@@ -114,7 +116,10 @@ public:
         std::uint64_t first = kClFirstMove + 2 * size;
         if (first > 0xFFFFFFFFu) first = 0xFFFFFFFFu;
         out_.data = static_cast<unsigned char*>(std::malloc(first));
-        if (!out_.data) return;
+        if (!out_.data) {
+            status_ = kReadNoMemory;
+            return;
+        }
         out_.capacity = first;
         // No huge-page hint here, although huge pages fault in a quarter of
         // the time when they are at hand: a 2 MiB block mostly comes from
@@ -149,12 +154,19 @@ public:
     // One line on the calling thread: false on a stop request or a word
     // error, which end the read.
     bool readLine(LineSource& lines, const NcLine& line) {
-        if (stopRequested(progress_)) return false;
+        if (stopRequested(progress_)) return stopped();
         NcBlockOut out{out_.recordSpace(spare_), 0, &more_};
         std::size_t stop;
-        if (interpretBlock(line.text, line.length, res_, state_, out, line.buffer, &stop) != 0)
-            return failedLine();
-        return lineDone(lines.take(line, stop), out.bytes);
+        int st;
+        if (dialect_ == NcDialect::LinuxCnc) [[unlikely]] {
+            const std::size_t length = rewriteLinuxCncLine(line.text, line.length, iso_, stop);
+            st = interpretBlock(iso_, length, res_, state_, out, LineBuffer::Terminated);
+        } else {
+            st = interpretBlock(line.text, line.length, res_, state_, out, line.buffer, &stop);
+        }
+        if (st != 0) return failedLine(st);
+        const std::size_t length = lines.take(line, stop);
+        return lineDone(length, out.bytes, line.text[length - 1] != '\n');
     }
 
     // The lines of a scanned batch: the same, from the words' effects.
@@ -163,13 +175,14 @@ public:
         NcBlockOut out{nullptr, 0, &more_};
         int status;
         for (std::size_t i = 0, n = batch.count; i < n;) {
-            if (stopRequested(progress_)) return false;
+            if (stopRequested(progress_)) return stopped();
             out.record = out_.recordSpace(spare_);
             // A line with a word error has no effects before its mark, and
             // the record of nothing is dropped with the whole read.
             std::size_t end = i + applyBlockEffects(e + i, res_, state_, out, status);
-            if (e[end].slot == kEffectLineError || status != 0) return failedLine();
-            if (!lineDone(std::uint64_t(e[end].value), out.bytes)) return false;
+            if (e[end].slot == kEffectLineError) return failedLine(int(e[end].value));
+            if (status != 0) return failedLine(status);
+            if (!lineDone(std::uint64_t(e[end].value), out.bytes, e[end].scaled)) return false;
             i = end + 1;
         }
         return true;
@@ -179,17 +192,16 @@ public:
     ClBufferBlock finish() {
         if (out_.capacity != out_.used) {
             void* exact = std::realloc(out_.data, out_.used);
-            if (!exact) return ClBufferBlock();
+            if (!exact) {
+                status_ = kReadNoMemory;
+                return ClBufferBlock();
+            }
             out_.data = static_cast<unsigned char*>(exact);
         }
         std::uint32_t total = static_cast<std::uint32_t>(out_.used);
         std::memcpy(out_.data, &total, 4);
         std::memset(out_.data + 4, 0, 4);
         storeProgress(progress_, 1.0);
-        if (notes_) {
-            notes_->inches = inchesLine_ != 0;
-            notes_->inchesLine = inchesLine_;
-        }
         ClBufferBlock block{out_.data, total};
         out_.data = nullptr;
         return block;
@@ -203,25 +215,29 @@ private:
     // request itself is still looked for before every line.
     static constexpr std::uint64_t kPublishEvery = std::uint64_t(1) << 16;
 
-    bool lineDone(std::uint64_t length, std::uint32_t bytes) {
+    // cut: the line ended without its newline (cut at 255 characters, or
+    // the last line), so the next one goes on with the same line number.
+    bool lineDone(std::uint64_t length, std::uint32_t bytes, unsigned cut) {
         position_ += length;
-        ++lines_;
-        if (position_ >= publishAt_ && !publish()) return false;
-        if (!out_.commit(spare_, bytes)) return false;
+        newlines_ += cut ^ 1u;
+        if (position_ >= publishAt_ && !publish()) return stopped();
+        if (!out_.commit(spare_, bytes)) return outOfMemory();
         if (state_.attention) [[unlikely]]
-            return attend();
+            return attend(newlines_ + cut);
         return true;
     }
 
     // What a block asked the reader to look at: the records of a block
-    // that made several, after its single one, and the first inch line.
-    bool attend() {
+    // that made several, after its single one, and the first line of each
+    // notice.
+    bool attend(std::uint64_t line) {
         state_.attention = false;
-        if (state_.sawInches && !inchesLine_) inchesLine_ = lines_;
+        for (unsigned n = 0; n < kNoticeCount; ++n)
+            if (state_.notices[n] && !firstLines_[n]) firstLines_[n] = line;
         if (more_.empty()) return true;
         const bool appended = out_.append(more_);
         more_.clear();
-        return appended;
+        return appended || outOfMemory();
     }
 
     // False when a stop request was found in the cell.
@@ -232,8 +248,18 @@ private:
 
     // A line with a word error ends the read; the cell is left with the
     // fraction of the lines before it.
-    bool failedLine() {
+    bool failedLine(int status) {
+        status_ = status;
+        failedLine_ = newlines_ + 1;
         publish();
+        return false;
+    }
+    bool stopped() {
+        status_ = kReadStopped;
+        return false;
+    }
+    bool outOfMemory() {
+        status_ = kReadNoMemory;
         return false;
     }
 
@@ -247,7 +273,28 @@ private:
     unsigned char spare_[kMaxRecordBytes];
     std::vector<unsigned char> more_; // the records of a block that makes several
     NcReadNotes* notes_;
-    std::uint64_t lines_ = 0, inchesLine_ = 0;
+    const NcDialect dialect_;
+    std::uint64_t newlines_ = 0;
+    std::uint64_t firstLines_[kNoticeCount] = {};
+    char iso_[kRewrittenLineRoom]; // a LinuxCNC line rewritten (see NcDialect.h)
+
+public:
+    // Why the read ended without a buffer, and on which line (0 for none);
+    // the byte offset of that line is failedAt().
+    int status_ = 0;
+    std::uint64_t failedLine_ = 0;
+    std::uint64_t failedAt() const { return position_; }
+
+    // What the read noticed, into notes (status and line are the caller's).
+    void tell(NcReadNotes& notes) const {
+        for (unsigned n = 0; n < kNoticeCount; ++n) {
+            notes.counts[n] = state_.notices[n];
+            notes.firstLines[n] = firstLines_[n];
+        }
+        notes.pointSeen = state_.pointSeen;
+        notes.inches = state_.sawInches;
+        notes.inchesLine = firstLines_[kNoticeInches];
+    }
 };
 
 ClBufferBlock readOnThisThread(ClBuilder& cl, std::FILE* file) {
@@ -255,7 +302,10 @@ ClBufferBlock readOnThisThread(ClBuilder& cl, std::FILE* file) {
     NcLine line;
     while (lines.next(line))
         if (!cl.readLine(lines, line)) return ClBufferBlock();
-    if (lines.failed()) return ClBufferBlock();
+    if (lines.failed()) {
+        cl.status_ = kReadFailed;
+        return ClBufferBlock();
+    }
     return cl.finish();
 }
 
@@ -263,20 +313,30 @@ ClBufferBlock readWithTwoThreads(ClBuilder& cl, NcScanStage& scanner) {
     for (;;) {
         const NcScanStage::Batch& batch = scanner.take();
         if (!cl.readBatch(batch)) return ClBufferBlock();
-        if (batch.last) return batch.readFailed ? ClBufferBlock() : cl.finish();
+        if (batch.last) {
+            if (!batch.readFailed) return cl.finish();
+            cl.status_ = kReadFailed;
+            return ClBufferBlock();
+        }
         scanner.release();
     }
 }
 
-} // namespace
+// The text of the line at offset of the stream, as the reader cut it,
+// without its newline; empty when the stream cannot go back there.
+std::string lineTextAt(std::FILE* file, std::uint64_t offset) {
+    if (offset > std::uint64_t(LONG_MAX) || std::fseek(file, long(offset), SEEK_SET) != 0)
+        return std::string();
+    char text[kLineMax + 1];
+    const std::size_t got = std::fread(text, 1, kLineMax, file);
+    std::size_t n = 0;
+    while (n < got && text[n] != '\n' && text[n] != '\0') ++n;
+    if (n && text[n - 1] == '\r') --n;
+    return std::string(text, n);
+}
 
-ClBufferBlock readNcStream(std::FILE* file, std::uint64_t size, const Resolutions& given,
-                           const double start[6], double* progress, NcReadPlan plan,
-                           const NcReadOptions& options, NcReadNotes* notes) {
-    if (!file) return ClBufferBlock();
-    Resolutions res{usable(given.linear), usable(given.angular)};
-    ClBuilder cl(size, res, start, progress, options, notes);
-    if (!cl.ready()) return ClBufferBlock();
+ClBufferBlock readWith(ClBuilder& cl, std::FILE* file, const Resolutions& res, NcReadPlan plan,
+                       const NcReadOptions& options, std::uint64_t size) {
 
     bool twoThreads = plan == NcReadPlan::TwoThreads ||
                       (plan == NcReadPlan::Automatic && size >= kTwoThreadsFrom);
@@ -285,7 +345,7 @@ ClBufferBlock readNcStream(std::FILE* file, std::uint64_t size, const Resolution
         // Without a thread (or the memory for its batches) the read simply
         // stays on this one; nothing has been read yet.
         try {
-            scanner.emplace(file, res);
+            scanner.emplace(file, res, options.dialect);
         } catch (const std::exception&) {
             scanner.reset();
         }
@@ -296,20 +356,56 @@ ClBufferBlock readNcStream(std::FILE* file, std::uint64_t size, const Resolution
     try {
         return scanner ? readWithTwoThreads(cl, *scanner) : readOnThisThread(cl, file);
     } catch (const std::bad_alloc&) {
+        cl.status_ = kReadNoMemory;
         return ClBufferBlock();
     }
+}
+
+} // namespace
+
+ClBufferBlock readNcStream(std::FILE* file, std::uint64_t size, const Resolutions& given,
+                           const double start[6], double* progress, NcReadPlan plan,
+                           const NcReadOptions& options, NcReadNotes* notes) {
+    if (notes) *notes = NcReadNotes();
+    if (!file) {
+        if (notes) notes->status = kReadNoFile;
+        return ClBufferBlock();
+    }
+    Resolutions res{usable(given.linear), usable(given.angular)};
+    ClBuilder cl(size, res, start, progress, options, notes);
+    ClBufferBlock block =
+        cl.ready() ? readWith(cl, file, res, plan, options, size) : ClBufferBlock();
+    if (notes) {
+        // What a failed read noticed on the way depends on how far each
+        // way of reading got into the bad line: only the failure is told.
+        if (block.data) cl.tell(*notes);
+        notes->status = block.data ? 0 : cl.status_ ? cl.status_ : kReadNoMemory;
+        if (cl.failedLine_) {
+            notes->line = cl.failedLine_;
+            notes->lineText = lineTextAt(file, cl.failedAt());
+        }
+    }
+    return block;
 }
 
 ClBufferBlock readNcFile(const char* path, const Resolutions& res, const double start[6],
                          double* progress, NcReadPlan plan, const NcReadOptions& options,
                          NcReadNotes* notes) {
     storeProgress(progress, 0.0);
-    if (!path) return ClBufferBlock();
+    auto refuse = [notes](int status) {
+        if (notes) {
+            *notes = NcReadNotes();
+            notes->status = status;
+        }
+        return ClBufferBlock();
+    };
+    if (!path) return refuse(kReadNoFile);
     struct stat st;
-    if (::stat(path, &st) != 0 || st.st_size < 1) return ClBufferBlock();
-    if (std::uint64_t(st.st_size) >= kNcFileLimit) return ClBufferBlock();
+    if (::stat(path, &st) != 0) return refuse(kReadNoFile);
+    if (st.st_size < 1) return refuse(kReadEmpty);
+    if (std::uint64_t(st.st_size) >= kNcFileLimit) return refuse(kReadTooLarge);
     std::FILE* file = std::fopen(path, "r");
-    if (!file) return ClBufferBlock();
+    if (!file) return refuse(kReadNoFile);
     ClBufferBlock block =
         readNcStream(file, std::uint64_t(st.st_size), res, start, progress, plan, options, notes);
     std::fclose(file);

@@ -6,7 +6,8 @@
 
 namespace DQ {
 
-NcScanStage::NcScanStage(std::FILE* file, const Resolutions& res) : file_(file), res_(res) {
+NcScanStage::NcScanStage(std::FILE* file, const Resolutions& res, NcDialect dialect)
+    : file_(file), res_(res), dialect_(dialect) {
     for (Batch& b : batches_) {
         b.effects.reset(new NcWordEffect[kEffects]);
         // Zeroed so that the padding read past the text is always initialised.
@@ -118,7 +119,8 @@ void NcScanStage::read(Batch& batch) {
 
 // Cuts the batch's text into lines and scans them; a word error ends it.
 void NcScanStage::scan(Batch& batch) const {
-    batch.count = scanLinesToEffects(batch.text.get(), batch.length, res_, batch.effects.get());
+    batch.count =
+        scanLinesToEffects(batch.text.get(), batch.length, res_, batch.effects.get(), dialect_);
 }
 
 } // namespace DQ

@@ -37,7 +37,7 @@ public:
     // Starts the second thread on the stream, which is read to its end.
     // Throws what std::thread or the allocation of the batches throws, before
     // anything is read.
-    NcScanStage(std::FILE* file, const Resolutions& res);
+    NcScanStage(std::FILE* file, const Resolutions& res, NcDialect dialect = NcDialect::Iso);
     // Stops the second thread (unless it has finished) and waits for it.
     ~NcScanStage();
     NcScanStage(const NcScanStage&) = delete;
@@ -69,6 +69,7 @@ private:
 
     std::FILE* file_;
     const Resolutions res_;
+    const NcDialect dialect_;
     // The start of a line left over at the end of the last batch read: less
     // than a line (second thread only).
     char carry_[256];

@@ -17,6 +17,10 @@ enum ScanStatus : int {
     // Not the scanner's but the block's: a G02/G03 whose radius R is shorter
     // than half the way from its start to its end point.
     kBlockArcRadius = 6,
+    // Parameters, expressions and program flow ('#', '[', ']', and in the
+    // LinuxCNC dialect o-word keywords and named parameters): a program
+    // that computes its positions cannot be read as written.
+    kScanProgramFlow = 7,
 };
 
 struct NcWord {

@@ -16,7 +16,9 @@
 
 namespace DQ::scan {
 
-enum CharClass : unsigned char { kOther, kBlank, kOpen, kMinus, kDot, kDigit, kEnd };
+// kFlow: the characters of parameters and expressions ('#', '[', ']'),
+// which no reading of a word can make sense of.
+enum CharClass : unsigned char { kOther, kBlank, kMinus, kDot, kDigit, kEnd, kOpen, kFlow };
 
 inline constexpr std::array<unsigned char, 256> kClass = [] {
     std::array<unsigned char, 256> t{};
@@ -27,6 +29,9 @@ inline constexpr std::array<unsigned char, 256> kClass = [] {
     for (int c = '0'; c <= '9'; ++c) t[c] = kDigit;
     t['\n'] = kEnd;
     t['\0'] = kEnd;
+    t['#'] = kFlow;
+    t['['] = kFlow;
+    t[']'] = kFlow;
     return t;
 }();
 
@@ -266,9 +271,13 @@ struct CommonWord {
     const unsigned n2 = unsigned(__builtin_ctz(k.nonDigit >> c));
     const unsigned e = c + n2; // after the number
     // next < 16: the byte there was loaded, not one of the bits past the
-    // 16; it is a letter or the newline, or '(' (left to the general loop).
+    // 16; it is a letter or the newline, or '(' (left to the general loop:
+    // a comment may go on with the number), or '#', '[' or ']', which a
+    // caller walking from word to word must not take for an address.
     // A number that short has at most 13 digits and never saturates.
-    const bool shape = next < 16 && (next == e || (next == e + 1 && ((k.blank >> e) & 1)));
+    // A word without a number (e == 1) is left to the general loop, which
+    // knows the keywords of program flow.
+    const bool shape = next < 16 && e > 1 && (next == e || (next == e + 1 && ((k.blank >> e) & 1)));
     if (!shape || s[next] == '(') return CommonWord{};
     return CommonWord{next, m, a, n1, d, c, n2};
 }
@@ -319,6 +328,7 @@ template <const std::array<unsigned char, 256>* kValued = nullptr>
         case kMinus: return kScanMisplacedMinus;
         case kDot: return kScanMisplacedDot;
         case kDigit: return kScanDigitFirst;
+        case kFlow: return kScanProgramFlow;
         default: address = s[i++]; return kScanWord;
         }
     }
@@ -361,7 +371,7 @@ struct PlainNumber {
     j += n2;
     j += s[j] == ' ';
     unsigned next = kClass[s[j]];
-    if (!(n1 < 8 && n2 < 8 && (next == kOther || next == kEnd))) return false;
+    if (!(n1 < 8 && n2 < 8 && (m | n1 | d) && (next == kOther || next == kEnd))) return false;
     number = PlainNumber{j, m, d, numberValue(v, n1, w, n2), int(n2)};
     return true;
 }
@@ -387,7 +397,8 @@ struct PlainNumber {
     r = r * kPow10[n2] + digitsValue(load64(s + j), n2);
     j += n2;
     j += j < length && s[j] == ' ';
-    if (!(n1 < 8 && n2 < 8 && (j >= length || kClass[s[j]] == kOther || kClass[s[j]] == kEnd)))
+    if (!(n1 < 8 && n2 < 8 && (m | n1 | d) &&
+          (j >= length || kClass[s[j]] == kOther || kClass[s[j]] == kEnd)))
         return false;
     number = PlainNumber{j, m, d, r, int(n2)};
     return true;
@@ -412,9 +423,24 @@ struct PlainNumber {
         n += std::size_t(f);
     }
     while (j < length && s[j] == ' ') ++j;
-    if (!(n <= 18 && (j >= length || kClass[s[j]] == kOther || kClass[s[j]] == kEnd))) return false;
+    if (!(n <= 18 && (m | d | (n > 0)) &&
+          (j >= length || kClass[s[j]] == kOther || kClass[s[j]] == kEnd)))
+        return false;
     number = PlainNumber{j, m, d, r, f};
     return true;
+}
+
+// The keywords of program flow in an ISO program (IF[...] GOTO n, WHILE
+// [...] DO n), seen from their first letter as an address followed at once
+// by the rest (at, length characters of the line): a G word without a
+// number would otherwise read GOTO as a rapid motion.
+inline bool startsProgramFlow(unsigned char address, const unsigned char* at, std::size_t length) {
+    auto follows = [&](const char* rest) {
+        const std::size_t n = std::strlen(rest);
+        return length >= n && std::memcmp(at, rest, n) == 0;
+    };
+    return (address == 'G' && follows("OTO")) || (address == 'I' && follows("F")) ||
+           (address == 'W' && follows("HILE"));
 }
 
 // The general reading of a word's number from line[i], just past its
@@ -428,6 +454,10 @@ struct PlainNumber {
     bool minus = false, dot = false, digits = false, full = false;
     std::uint64_t raw = 0;
     int fraction = 0;
+    if (i < length && kClass[s[i]] == kOther && startsProgramFlow(address, s + i, length - i)) {
+        pos = i;
+        return kScanProgramFlow;
+    }
     while (i < length) {
         unsigned char c = s[i];
         unsigned cls = kClass[c];

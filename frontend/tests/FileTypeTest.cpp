@@ -242,6 +242,20 @@ TEST_F(FileTypeTable, DetectsTypesByName) {
         {"/図面/部品.obj", dqCFileObj},
         {"/home/Oscar/mesh.ply", dqCFilePly},
         {"/tmp/Orvane-x/notes.qqq", dqCFileUnknown},
+        // NC programs by their common extensions, beyond the stored pattern
+        {"rim.ngc", dqCFileNc},
+        {"/cam/PART.TAP", dqCFileNc},
+        {"print.gcode", dqCFileNc},
+        {"a.gc", dqCFileNc},
+        {"b.cnc", dqCFileNc},
+        {"c.MPF", dqCFileNc},
+        {"d.eia", dqCFileNc},
+        {"e.iso", dqCFileNc},
+        {"f.ptp", dqCFileNc},
+        {"g.ngc.bak", dqCFileUnknown},
+        {"/x.ngc/mesh.ply", dqCFilePly},
+        {".ngc", dqCFileUnknown},
+        {"ngc", dqCFileUnknown},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -255,6 +269,10 @@ TEST_F(FileTypeTable, FollowsThePatternsOfTheSession) {
     ASSERT_NE(dqAllocChild(0, 0, dqCFileObj, dqCClassText, "*.wavefront"), 0u);
     EXPECT_EQ(feGetFileType("a.wavefront"), dqCFileObj);
     EXPECT_EQ(feGetFileType("a.obj"), dqCFileUnknown);
+    // A stored pattern is asked first: a scene may give .tap to another type.
+    ASSERT_NE(dqAllocChild(0, 0, dqCFileStl, dqCClassText, "*.stl;*.tap"), 0u);
+    EXPECT_EQ(feGetFileType("a.tap"), dqCFileStl);
+    EXPECT_EQ(feGetFileType("a.ngc"), dqCFileNc);
 }
 
 TEST_F(FileTypeTable, WritesTheOpenDialogFilter) {

@@ -163,6 +163,22 @@ TEST(NcLineMap, AMismatchedPathMapsNoLine) {
     EXPECT_FALSE(map.read((dir / "missing.nc").string()));
 }
 
+TEST(NcLineMap, LinuxCncProgramsMoveInLowerCaseAndCommentAfterSemicolons) {
+    TempDir dir;
+    writeFile(dir / "p.ngc", "g90 x1 ; y2\n; x3\n(x4) g1\nX5 (;) y6\n");
+    NcLineMap map;
+    ASSERT_TRUE(map.read((dir / "p.ngc").string(), true));
+    map.expectMoves(2);
+    ASSERT_TRUE(map.valid());
+    EXPECT_EQ(map.line(1)->number, 1u);
+    EXPECT_EQ(map.line(2)->number, 4u);
+    // Read as ISO the same text has one move only.
+    ASSERT_TRUE(map.read((dir / "p.ngc").string()));
+    map.expectMoves(1);
+    ASSERT_TRUE(map.valid());
+    EXPECT_EQ(map.line(1)->number, 4u);
+}
+
 // The export on a loaded program: the line and its text for each record,
 // cut to the caller's buffer, and nothing for what it cannot know.
 class RecordLines : public fendal_testing::SessionTest {};

@@ -1,5 +1,7 @@
 #include "CliScene.h"
 
+#include "NcReportText.h"
+
 #include "fendal.h"
 
 #include <sys/stat.h>
@@ -106,6 +108,12 @@ int parseToolOption(int argc, char** argv, int& i, ToolOptions& tool) {
         tool.keepUnits = true;
         return 1;
     }
+    if (!std::strcmp(a, "--dialect")) {
+        if (i + 1 >= argc || (tool.dialect = ncDialectOption(argv[i + 1])) < 0)
+            return fail(a, "needs iso, linuxcnc or auto");
+        ++i;
+        return 1;
+    }
     if (!std::strcmp(a, "--shift-type")) {
         double v;
         if (i + 1 >= argc || !parseNumber(argv[i + 1], v) || v < 0 || v > 3 || v != std::floor(v))
@@ -126,7 +134,9 @@ const char* toolOptionsUsage() {
            "                                        the tool reference point, axes as programmed;\n"
            "                                        3: the tool point through the kinematics)\n"
            "  --keep-units                          read inch (G20) programs in inches instead of\n"
-           "                                        converting them to millimetres\n";
+           "                                        converting them to millimetres\n"
+           "  --dialect iso|linuxcnc|auto           how NC programs are read (default auto: .ngc,\n"
+           "                                        .gcode, .gc, .tap LinuxCNC/Grbl, others ISO)\n";
 }
 
 CliScene::CliScene(const ToolOptions& tool) {
@@ -151,6 +161,8 @@ CliScene::CliScene(const ToolOptions& tool) {
     if (tool.shiftType >= 0) dqSetCutterShiftType(cutter, unsigned(tool.shiftType));
     if (tool.keepUnits)
         dqSetIntListElem(dqGetParamTag(dqCParamIntSettings), dqCIntSettingNcUnits, 1);
+    dqSetIntListElem(dqGetParamTag(dqCParamIntSettings), dqCIntSettingNcDialect,
+                     unsigned(tool.dialect));
     // The cutter and holder placements and the gauge offset follow the new
     // tool; paths loaded afterwards record that gauge offset.
     dqSetToolPosition();
@@ -187,15 +199,28 @@ bool CliScene::load(const std::string& path) {
         case dqCFileStl: what = "an STL model"; break;
         default:
             std::fprintf(stderr,
-                         "orvane-cli: %s: not an NC program (*.nc, O*), STL model (*.stl, *.bstl) "
-                         "or scene file (*.mcv) by its name\n",
+                         "orvane-cli: %s: not an NC program (*.nc, O*, *.ngc, *.tap, *.gcode...), "
+                         "STL model (*.stl, *.bstl) or scene file (*.mcv) by its name\n",
                          path.c_str());
             return false;
         }
     }
     const unsigned before = dqGetHighestTag();
     double progress = 0;
-    if (feAddLoadFile(name.data(), &progress) != 0) {
+    const bool loaded = feAddLoadFile(name.data(), &progress) == 0;
+    if (feGetFileType(name.c_str()) == dqCFileNc && !feCheckTypeFileName(name.c_str(), "*.mcv")) {
+        dqCNcFileReport report{};
+        feGetNCFileReport(name.c_str(), &report);
+        const std::string text =
+            loaded ? ncWarningsText(path, report) : ncFailureText(path, report);
+        for (std::size_t at = 0; at < text.size();) {
+            const std::size_t end = text.find('\n', at) + 1;
+            std::fprintf(stderr, "orvane-cli: %s", text.substr(at, end - at).c_str());
+            at = end;
+        }
+        if (!loaded) return false;
+    }
+    if (!loaded) {
         std::fprintf(stderr,
                      "orvane-cli: %s is not %s that can be read (empty, damaged or malformed)\n",
                      path.c_str(), what);

@@ -18,6 +18,7 @@ struct ToolOptions {
     std::vector<double> holder; // radius, height pairs, bottom to top; empty keeps the default
     int shiftType = -1;         // 0..3; -1 keeps the default
     bool keepUnits = false;     // read inch programs in inches (NC units setting 1)
+    int dialect = 0;            // NC dialect setting: 0 by file type, 1 ISO, 2 LinuxCNC/Grbl
 };
 
 // Reads the tool options (and the session's reading options) at argv[i] (and the values after it),
@@ -39,7 +40,8 @@ public:
     // Loads one file by its name (NC program, STL model or MCV scene).
     // false, with one message naming the file on stderr, when it is
     // missing, unreadable, of a type that cannot be loaded here, or its
-    // reader refuses it.
+    // reader refuses it (for an NC program: the line and why). The
+    // warnings of an NC program that was read go to stderr too.
     bool load(const std::string& path);
     // The CL paths loaded so far, in loading order.
     const std::vector<unsigned>& paths() const { return paths_; }

@@ -13,7 +13,8 @@ struct Command {
 };
 
 constexpr Command kCommands[] = {
-    {"dump", runDump, "dump [--keep-units] FILE.nc           print the CL path of an NC program"},
+    {"dump", runDump,
+     "dump [--keep-units] [--dialect D] FILE.nc  print the CL path of an NC program"},
     {"render", runRender,
      "render [options] FILE... -o OUT.png  render programs, models and scenes"},
     {"check", runCheck, "check [options] PROGRAM.nc MODEL...   check a program for collisions"},

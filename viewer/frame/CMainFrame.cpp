@@ -338,6 +338,14 @@ QListWidgetItem* CMainFrame::appendError(const QString& line) {
     return item;
 }
 
+QListWidgetItem* CMainFrame::appendWarning(const QString& line) {
+    COutputList* errors = m_outputDock->list(COutputWnd::Errors);
+    auto* item = new QListWidgetItem(QStringLiteral("警告: ") + line, errors);
+    errors->scrollToBottom();
+    m_outputDock->tabs()->setCurrentWidget(errors);
+    return item;
+}
+
 QStringList CMainFrame::outputLines() const {
     QStringList lines;
     for (auto list : {COutputWnd::Files, COutputWnd::Positions, COutputWnd::Errors})
@@ -445,9 +453,11 @@ void CMainFrame::collectJob() {
         updateAllViews();
         showProgress(-1);
     } else if (done.job.kind != JobQueue::LoadPlugins) {
+        const QString source = QFile::decodeName(QByteArray::fromStdString(done.job.source));
         if (!done.reason.empty() && !done.cancelled)
-            reportFailure(QFile::decodeName(QByteArray::fromStdString(done.job.source)),
-                          QString::fromStdString(done.reason));
+            reportFailure(source, QString::fromStdString(done.reason));
+        for (const std::string& warning : done.warnings)
+            appendWarning(QStringLiteral("%1: %2").arg(source, QString::fromStdString(warning)));
         if (done.result != 0 || !done.reason.empty() || m_jobs->count() > 0)
             updateAllViews();
         else

@@ -86,6 +86,9 @@ public:
     // A line in the output pane's list "エラー" that is brought to the front;
     // the item stays the list's.
     QListWidgetItem* appendError(const QString& line);
+    // A warning in the same list ("警告: "), e.g. of an NC program that was
+    // read but holds words the user may not expect.
+    QListWidgetItem* appendWarning(const QString& line);
     // The lines of the output pane's three lists, one after the other.
     QStringList outputLines() const;
     COutputWnd& outputWindow() { return *m_outputDock; }

@@ -1,6 +1,6 @@
 #include "JobQueue.h"
 
-#include "NcErrorLine.h"
+#include "NcReportMessages.h"
 #include "PathCheckJob.h"
 
 #include <cerrno>
@@ -117,6 +117,7 @@ void JobQueue::start() {
     storeCell(m_progress, 0.0);
     m_result = 0;
     m_reason.clear();
+    m_warnings.clear();
     // The worker gets its own copy: the queue may grow meanwhile.
     m_thread = std::thread([this, job = m_jobs.front()] {
         work(job);
@@ -125,17 +126,6 @@ void JobQueue::start() {
 }
 
 // [SECTION] The worker --------------------------------------------------------
-
-namespace {
-
-// For an NC program the reader stopped at a line it could not read: that
-// line, so the user learns where to look.
-std::optional<NcErrorLine> failedNcLine(const std::string& path, double progress) {
-    if (feGetFileType(path.c_str()) != dqCFileNc) return std::nullopt;
-    return ncErrorLine(path, progress);
-}
-
-} // namespace
 
 void JobQueue::work(const Job& job) {
     switch (job.kind) {
@@ -148,6 +138,12 @@ void JobQueue::work(const Job& job) {
         std::vector<char> name(job.text.begin(), job.text.end());
         name.push_back('\0');
         m_result = m_stop.load() ? -1 : feAddLoadFile(name.data(), &m_progress);
+        // An NC program's report was kept by the load itself: asking for it
+        // reads nothing again.
+        dqCNcFileReport report{};
+        const bool nc = job.kind == LoadFile && feGetFileType(name.data()) == dqCFileNc &&
+                        feGetNCFileReport(name.data(), &report);
+        if (nc && m_result == 0) m_warnings = ncWarningTexts(report);
         if (m_result < 0) {
             struct stat st {};
             if (job.kind == LoadConverted && stat(name.data(), &st) == 0 &&
@@ -155,8 +151,8 @@ void JobQueue::work(const Job& job) {
                 m_reason = "三角形がありません";
             else if (m_stop.load() || loadCell(m_progress) < -1.0)
                 m_reason = "中止しました";
-            else if (std::optional<NcErrorLine> line = failedNcLine(job.text, loadCell(m_progress)))
-                m_reason = std::to_string(line->number) + " 行目を読めません: " + line->text;
+            else if (nc && report.status != dqCNcRead)
+                m_reason = ncFailureReason(report);
             else
                 m_reason = "読み込めませんでした";
         }
@@ -331,6 +327,7 @@ JobQueue::Finished JobQueue::collect() {
     finished.job = std::move(m_jobs.front());
     finished.result = m_result;
     finished.reason = m_reason;
+    finished.warnings = m_warnings;
     finished.cancelled = m_stop.load() || loadCell(m_progress) < -1.0;
     if (m_checkStopped) {
         // Only the check was stopped: the jobs behind it go on.

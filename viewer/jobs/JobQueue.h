@@ -45,6 +45,9 @@ public:
         Job job;
         int result = 0;
         std::string reason; // empty on success; otherwise why, for the user
+        // An NC program that was read: what it holds that the user may not
+        // expect, each with its first line.
+        std::vector<std::string> warnings;
         bool cancelled = false;
     };
 
@@ -123,6 +126,7 @@ private:
     alignas(std::atomic_ref<double>::required_alignment) double m_progress = 0.0;
     int m_result = 0;
     std::string m_reason;
+    std::vector<std::string> m_warnings;
     std::string m_converter;
     std::function<void()> m_loadPlugins;
     double m_graceSeconds = 0.5;

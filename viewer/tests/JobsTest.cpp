@@ -277,9 +277,58 @@ private slots:
         QVERIFY(frame().document().openDocument(nc));
         QVERIFY(waitForJobs());
         QCOMPARE(countClass(dqCClassClPath), paths);
-        QVERIFY(
-            frame().outputLines().last().endsWith(QStringLiteral("3 行目を読めません: X1.2.3")));
+        QVERIFY2(frame().outputLines().last().endsWith(
+                     QStringLiteral("3 行目を読めません (小数点の位置が正しくありません): X1.2.3")),
+                 qPrintable(frame().outputLines().last()));
         QVERIFY(frame().statusText().contains(QStringLiteral("3 行目")));
+        // Program flow is no mistake of a word but is not read either; the
+        // LinuxCNC reading of a .ngc file names its o-word line.
+        const QString flow = input(QStringLiteral("flow.ngc"), "g0 x1\ng1 x2 ; ok\no100 sub\n");
+        frame().document().importFiles({flow});
+        QVERIFY(waitForJobs());
+        QCOMPARE(countClass(dqCClassClPath), paths);
+        QVERIFY2(frame().outputLines().last().contains(
+                     QStringLiteral("3 行目を読めません (変数・式・プログラム制御")),
+                 qPrintable(frame().outputLines().last()));
+        QVERIFY(frame().outputLines().last().endsWith(QStringLiteral("o100 sub")));
+    }
+
+    // After the failures above: what a program that was read holds but its
+    // user may not expect is listed under "エラー" as warnings with their
+    // first lines, and a LinuxCNC program in lower case with ';' comments
+    // loads clean.
+    void anNcProgramsWarningsShowWithTheirLines() {
+        const int paths = countClass(dqCClassClPath);
+        const int before = frame().outputLines().size();
+        const QString nc = input(QStringLiteral("warn.nc"),
+                                 "G90 G00 X1. Y0\nG01 X10 F100.\nx5. y5.\nM98 P10\nM30\n");
+        const QString ngc =
+            input(QStringLiteral("rim.ngc"),
+                  "g21 g90 ; metric\ng0 x0 y0 z5\ng1 z-1 f200\ng2 x20 y0 r10\nm2\n");
+        frame().document().importFiles({nc, ngc});
+        QVERIFY(waitForJobs());
+        QCOMPARE(countClass(dqCClassClPath), paths + 2);
+        const QStringList added = frame().outputLines().mid(before);
+        const QStringList warnings = added.filter(QStringLiteral("警告: "));
+        QVERIFY2(warnings.size() == 3, qPrintable(added.join(QLatin1Char('\n'))));
+        QVERIFY(warnings[0].contains(QStringLiteral("warn.nc: 2 行目: 小数点のない数値")));
+        QVERIFY(warnings[1].contains(
+            QStringLiteral("warn.nc: 3 行目: 小文字のワードは無視しました (2 件)")));
+        QVERIFY(warnings[2].contains(QStringLiteral("warn.nc: 4 行目: サブプログラム呼び出し")));
+        QVERIFY(added.filter(QStringLiteral("rim.ngc")).filter(QStringLiteral("警告")).isEmpty());
+        QVERIFY(frame().grab().save(shotPath(QStringLiteral("nc-warnings.png"))));
+
+        // The LinuxCNC sample and the Fanuc-style one load without a word.
+        const int lines = frame().outputLines().size();
+        frame().document().importFiles(
+            {QStringLiteral(ORVANE_SOURCE_DIR "/samples/rim-finish.ngc"),
+             QStringLiteral(ORVANE_SOURCE_DIR "/samples/drill-contour.nc")});
+        QVERIFY(waitForJobs());
+        QCOMPARE(countClass(dqCClassClPath), paths + 4);
+        const QStringList after = frame().outputLines().mid(lines);
+        QVERIFY2(after.filter(QStringLiteral("警告")).isEmpty() &&
+                     after.filter(QStringLiteral("エラー")).isEmpty(),
+                 qPrintable(after.join(QLatin1Char('\n'))));
     }
 };
 

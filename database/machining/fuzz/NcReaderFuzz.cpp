@@ -10,6 +10,7 @@
 #include "machining/NcReader.h"
 #include "machining/WordScannerCore.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -100,8 +101,26 @@ void compareScanners(const char* text, std::size_t size) {
 }
 
 // The two-thread read must give the same bytes and leave the same progress.
+// A failed read names a line of the input (lines from 1, at most one per
+// newline and one more) unless it failed for want of memory; a read that
+// succeeded names none, and each of its notices has a first line in the
+// input.
+void checkNotes(const NcReadNotes& notes, const ClBufferBlock& block, const std::uint8_t* data,
+                std::size_t size) {
+    const std::uint64_t lines = 1 + std::uint64_t(std::count(data, data + size, '\n'));
+    if ((block.data != nullptr) != (notes.status == 0)) crash("status disagrees with the result");
+    if (block.data && notes.line) crash("a read that succeeded names a failing line");
+    if (!block.data && notes.status != kReadNoMemory && (notes.line == 0 || notes.line > lines))
+        crash("a failed read names no line of the input");
+    if (notes.lineText.size() > 255) crash("the failing line's text is longer than a line");
+    for (unsigned n = 0; n < kNoticeCount && block.data; ++n)
+        if ((notes.counts[n] == 0) != (notes.firstLines[n] == 0) || notes.firstLines[n] > lines)
+            crash("a notice without its first line, or past the input");
+}
+
 void compareWithTwoThreads(const std::uint8_t* data, std::size_t size, const ClBufferBlock& one,
-                           double oneProgress, const NcReadOptions& options) {
+                           double oneProgress, const NcReadOptions& options,
+                           const NcReadNotes& oneNotes) {
     std::FILE* f = fmemopen(const_cast<std::uint8_t*>(data), size, "r");
     if (!f || !size) {
         if (f) std::fclose(f);
@@ -109,9 +128,15 @@ void compareWithTwoThreads(const std::uint8_t* data, std::size_t size, const ClB
     }
     const double start[6] = {0, 0, 100, 0, 0, 0};
     double progress = 0;
-    ClBufferBlock two =
-        readNcStream(f, size, Resolutions(), start, &progress, NcReadPlan::TwoThreads, options);
+    NcReadNotes notes;
+    ClBufferBlock two = readNcStream(f, size, Resolutions(), start, &progress,
+                                     NcReadPlan::TwoThreads, options, &notes);
     std::fclose(f);
+    if (notes.status != oneNotes.status || notes.line != oneNotes.line ||
+        notes.lineText != oneNotes.lineText ||
+        !std::equal(notes.counts, notes.counts + kNoticeCount, oneNotes.counts) ||
+        !std::equal(notes.firstLines, notes.firstLines + kNoticeCount, oneNotes.firstLines))
+        crash("two-thread read reports otherwise");
     if ((one.data == nullptr) != (two.data == nullptr) || one.size != two.size ||
         (one.data && std::memcmp(one.data, two.data, one.size) != 0))
         crash("two-thread read differs from the one-thread read");
@@ -128,15 +153,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (f) {
         const double start[6] = {0, 0, 100, 0, 0, 0};
         double progress = 0;
-        // Inch programs read both ways: the last byte chooses (a newline,
-        // the usual last byte, keeps the default).
+        // Inch programs read both ways, and both dialects: the last byte
+        // chooses (a newline, the usual last byte, keeps the defaults).
         NcReadOptions options;
         options.keepUnits = size && (data[size - 1] & 1);
+        options.dialect = size && (data[size - 1] & 4) ? NcDialect::LinuxCnc : NcDialect::Iso;
+        NcReadNotes notes;
         ClBufferBlock block = size ? readNcStream(f, size, Resolutions(), start, &progress,
-                                                  NcReadPlan::Automatic, options)
+                                                  NcReadPlan::Automatic, options, &notes)
                                    : ClBufferBlock();
         std::fclose(f);
-        compareWithTwoThreads(data, size, block, progress, options);
+        if (size) checkNotes(notes, block, data, size);
+        compareWithTwoThreads(data, size, block, progress, options, notes);
         if (block.data) {
             std::uint32_t total;
             std::memcpy(&total, block.data, 4);

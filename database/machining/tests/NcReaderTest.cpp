@@ -5,6 +5,7 @@
 #include "machining/NcReader.h"
 #include "machining/WordScannerCore.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdint>
@@ -402,7 +403,7 @@ Effects effectsLineByLine(const std::string& text, const Resolutions& res) {
         }
         for (std::size_t k = 0; k < count; ++k)
             all.emplace_back(e[k].value, e[k].slot, e[k].scaled);
-        all.emplace_back(std::int64_t(length), kEffectLineEnd, 0);
+        all.emplace_back(std::int64_t(length), kEffectLineEnd, text[at + length - 1] != '\n');
         at += length;
     }
     return all;
@@ -474,26 +475,81 @@ TEST(NcLineScan, ManyLinesAtOnceScanAsEachLineAlone) {
     }
 }
 
-std::vector<unsigned char> readWith(const char* path, NcReadPlan plan, double& progress) {
+std::vector<unsigned char> readWith(const char* path, NcReadPlan plan, double& progress,
+                                    NcReadNotes* notes = nullptr,
+                                    NcDialect dialect = NcDialect::Iso) {
     const double start[6] = {1, 2, 100, 0.1, 0, 0};
     progress = 0.5;
-    ClBufferBlock block = readNcFile(path, Resolutions(0.001, 0.01), start, &progress, plan);
+    NcReadOptions options;
+    options.dialect = dialect;
+    ClBufferBlock block =
+        readNcFile(path, Resolutions(0.001, 0.01), start, &progress, plan, options, notes);
     std::vector<unsigned char> bytes(block.data, block.data + block.size);
     std::free(block.data);
     return bytes;
 }
 
+// A generated program as a LinuxCNC/Grbl program could write it: letters
+// of either case, '+' signs, ';' comments (some holding '(' or words).
+// The ISO program's R arcs of a radius beyond every chord are left out:
+// as lengths their radius is bounded like every number with a point, and
+// the program's positions run far past it.
+std::string linuxCncFlavoured(std::string iso, unsigned seed) {
+    for (const char* huge : {" R-999999999999999999", " R999999999999999999"}) {
+        std::string kept;
+        std::size_t from = 0;
+        for (std::size_t at; (at = iso.find(huge, from)) != std::string::npos;) {
+            kept.append(iso, from, at - from);
+            from = at + std::strlen(huge);
+        }
+        iso = kept + iso.substr(from);
+    }
+    std::mt19937 rng(seed);
+    std::string t;
+    t.reserve(iso.size() + iso.size() / 8);
+    for (std::size_t i = 0; i < iso.size(); ++i) {
+        const char c = iso[i];
+        if (c == '\n' && rng() % 7 == 0) t += rng() % 2 ? " ; note (x" : ";X1 y2";
+        t += c >= 'A' && c <= 'Z' && rng() % 2 ? char(c + 32) : c;
+        const char next = i + 1 < iso.size() ? iso[i + 1] : '\0';
+        if (c >= 'A' && c <= 'Z' && next >= '0' && next <= '9' && rng() % 11 == 0) t += '+';
+    }
+    return t;
+}
+
+void expectSameNotes(const NcReadNotes& a, const NcReadNotes& b) {
+    EXPECT_EQ(a.status, b.status);
+    EXPECT_EQ(a.line, b.line);
+    EXPECT_EQ(a.lineText, b.lineText);
+    for (unsigned n = 0; n < kNoticeCount; ++n) {
+        EXPECT_EQ(a.counts[n], b.counts[n]) << n;
+        EXPECT_EQ(a.firstLines[n], b.firstLines[n]) << n;
+    }
+}
+
 TEST(NcReadPlans, TwoThreadsReadExactlyLikeOne) {
-    for (unsigned seed = 1; seed <= 6; ++seed) {
-        SCOPED_TRACE(seed);
-        TempFile file(generatedProgram(seed, (2u << 20) + seed * 100000));
-        double p1, p2;
-        std::vector<unsigned char> one = readWith(file.path(), NcReadPlan::OneThread, p1);
-        std::vector<unsigned char> two = readWith(file.path(), NcReadPlan::TwoThreads, p2);
-        ASSERT_GT(one.size(), 96u);
-        EXPECT_TRUE(one == two);
-        EXPECT_EQ(p1, 1.0);
-        EXPECT_EQ(p2, 1.0);
+    for (NcDialect dialect : {NcDialect::Iso, NcDialect::LinuxCnc}) {
+        for (unsigned seed = 1; seed <= 6; ++seed) {
+            SCOPED_TRACE(testing::Message() << "dialect " << int(dialect) << " seed " << seed);
+            std::string program = generatedProgram(seed, (2u << 20) + seed * 100000);
+            if (dialect == NcDialect::LinuxCnc) program = linuxCncFlavoured(program, seed);
+            TempFile file(program);
+            double p1, p2;
+            NcReadNotes n1, n2;
+            std::vector<unsigned char> one =
+                readWith(file.path(), NcReadPlan::OneThread, p1, &n1, dialect);
+            std::vector<unsigned char> two =
+                readWith(file.path(), NcReadPlan::TwoThreads, p2, &n2, dialect);
+            ASSERT_GT(one.size(), 96u) << n1.status << " line " << n1.line << ": " << n1.lineText;
+            EXPECT_TRUE(one == two);
+            EXPECT_EQ(p1, 1.0);
+            EXPECT_EQ(p2, 1.0);
+            expectSameNotes(n1, n2);
+            // The generated programs say G20; their lower case (LinuxCNC
+            // only) is read, not ignored.
+            EXPECT_GT(n1.counts[kNoticeInches], 0u);
+            EXPECT_EQ(n1.counts[kNoticeLowerCase], 0u);
+        }
     }
 }
 
@@ -523,11 +579,22 @@ TEST(NcReadPlans, TheFirstBadLineEndsBothReadsAlike) {
         program.insert(lineStart, c.bad);
         TempFile file(program);
         double p1, p2;
-        EXPECT_TRUE(readWith(file.path(), NcReadPlan::OneThread, p1).empty());
-        EXPECT_TRUE(readWith(file.path(), NcReadPlan::TwoThreads, p2).empty());
+        NcReadNotes n1, n2;
+        EXPECT_TRUE(readWith(file.path(), NcReadPlan::OneThread, p1, &n1).empty());
+        EXPECT_TRUE(readWith(file.path(), NcReadPlan::TwoThreads, p2, &n2).empty());
         // Both stop where the bad line starts, every line before it counted.
         EXPECT_EQ(p1, double(lineStart + c.readOfIt) / double(program.size()));
         EXPECT_EQ(p2, p1);
+        // Both name it by its line as an editor counts them (a line cut at
+        // 255 characters still one), with its text.
+        const std::size_t failedAt = lineStart + c.readOfIt;
+        EXPECT_EQ(n1.line,
+                  1 + std::uint64_t(std::count(program.begin(),
+                                               program.begin() + std::ptrdiff_t(failedAt), '\n')));
+        EXPECT_EQ(n1.lineText,
+                  program.substr(failedAt, std::min<std::size_t>(255, program.find('\n', failedAt) -
+                                                                          failedAt)));
+        expectSameNotes(n1, n2);
     }
 }
 

@@ -49,6 +49,25 @@ TEST(Check, ThreeAxisSampleIsClean) {
     EXPECT_NE(run.out.find("moves checked, no interference"), std::string::npos) << run.out;
 }
 
+TEST(Check, LinuxCncSampleIsCleanAndWarningsGoToStderr) {
+    TempDir dir;
+    CliRun run = runCli(dir, {"check", "--cutter", "flat", "6", "30", "--flute", "20",
+                              sample("rim-finish.ngc"), sample("vise.stl")});
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_NE(run.out.find("22 moves checked, no interference"), std::string::npos) << run.out;
+
+    // An ISO program that is read but holds lower case: checked, and told.
+    writeFile(dir / "warn.nc", "G90 G01 X1. Y1. Z1.\nx5.\nM98 P1\n");
+    writeFile(dir / "ok.stl", boxesStl({{20, 21, 20, 21, 0, 1}}));
+    run = runCli(dir, {"check", (dir / "warn.nc").string(), (dir / "ok.stl").string()});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(countOf(run.err, "warning"), 2u) << run.err;
+    EXPECT_NE(run.err.find("warn.nc:2: warning: words in lower case"), std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("warn.nc:3: warning: subprogram calls"), std::string::npos) << run.err;
+}
+
 TEST(Check, MovesAreSweptFromStartToEnd) {
     // The default tool: ball of 6 on a cutter of 18, positions naming the
     // ball's centre; the holder widens from radius 5 at 18 above the tip to
