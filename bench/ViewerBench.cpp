@@ -9,6 +9,12 @@
 //           window, which carries the window's own cost of a frame
 //           (composition, the swap through Xvfb), so the ratio is what the
 //           scene adds.
+//   drag    the same scene rotated by a middle-button drag, a frame for
+//           each mouse move of 4 pixels (from the move to the frame
+//           swapped): the paths are drawn from their reduced copies then.
+//           Baseline: the frame at rest in the same run; also the frame
+//           after the release, which draws the path in full again, and
+//           the first move's frame, which builds the copy.
 //   open    Open of a 100 MB NC program (document().openDocument, whose
 //           load job is collected at once, which builds the display lists)
 //           to the first frame swapped afterwards; as the first open of a fresh
@@ -39,6 +45,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QMouseEvent>
 #include <QOpenGLWidget>
 #include <QSettings>
 #include <fendal.h>
@@ -281,6 +288,18 @@ public:
         return waitForFrame(start);
     }
 
+    // A middle-button drag over the view: press, moves of 4 pixels to the
+    // right, release; each step's frame timed from its event.
+    FrameTimes mouse(QEvent::Type type, QPointF at) {
+        const double start = wallSeconds();
+        const Qt::MouseButtons held =
+            type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MiddleButton;
+        QMouseEvent event(type, at, view().mapToGlobal(at), Qt::MiddleButton, held, Qt::NoModifier);
+        QApplication::sendEvent(&view(), &event);
+        if (type == QEvent::MouseButtonPress) return {0, 0};
+        return waitForFrame(start);
+    }
+
     FixedPrompter prompter;
     COrvaneApp* app = nullptr;
     bool ok = false;
@@ -446,8 +465,8 @@ int main(int argc, char** argv) {
 
     // [SECTION] The program in this process.
     std::vector<OpenTimes> warmOpens;
-    std::vector<double> emptyFrames, emptyPaints, sceneFrames, scenePaints;
-    double sceneFirstFrame = -1;
+    std::vector<double> emptyFrames, emptyPaints, sceneFrames, scenePaints, dragFrames, dragPaints;
+    double sceneFirstFrame = -1, firstDragFrame = -1, releaseFrame = -1;
     QSize viewSize;
     {
         Program program(dir, "Orvane.mcv", argc, argv);
@@ -484,6 +503,17 @@ int main(int argc, char** argv) {
             sceneFrames.push_back(t.shown);
             scenePaints.push_back(t.painted);
         }
+        QPointF at(kViewWidth / 4.0, kViewHeight / 2.0);
+        program.mouse(QEvent::MouseButtonPress, at);
+        at.rx() += 4;
+        firstDragFrame = program.mouse(QEvent::MouseMove, at).shown;
+        for (int i = 0; i < frames; ++i) {
+            at.rx() += 4;
+            const auto t = program.mouse(QEvent::MouseMove, at);
+            dragFrames.push_back(t.shown);
+            dragPaints.push_back(t.painted);
+        }
+        releaseFrame = program.mouse(QEvent::MouseButtonRelease, at).shown;
         program.frame()->document().onNewDocument();
     }
 
@@ -501,6 +531,14 @@ int main(int argc, char** argv) {
                 sceneFirstFrame * 1e3);
     printRatio("scene frame", scene, "the empty scene's frame", empty);
     std::printf("  %-44s %10.1f frames/s\n", "scene", 1.0 / scene.median);
+    const Summary drag = summarise(dragFrames);
+    printTime("scene while dragging: frame", drag);
+    printTime("scene while dragging: paint", summarise(dragPaints));
+    std::printf("  %-44s %10.1f ms\n", "first drag frame (builds the reduced copy)",
+                firstDragFrame * 1e3);
+    std::printf("  %-44s %10.1f ms\n", "frame after the release (full path)", releaseFrame * 1e3);
+    printRatio("dragging frame", drag, "the scene's frame at rest", scene);
+    std::printf("  %-44s %10.1f frames/s\n", "scene while dragging", 1.0 / drag.median);
 
     std::printf("\n(b) Open of a 100 MB program to its first frame shown:\n");
     reportOpens(fiveAxis, warmOpens);
