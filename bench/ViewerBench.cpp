@@ -496,8 +496,14 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
         timeOpen(program, sceneProgram);
         program.prompter.answer = false;
+        const double importStart = wallSeconds();
         program.frame()->document().importFiles({QString::fromStdString(model)});
-        sceneFirstFrame = program.waitForFrame(wallSeconds()).shown;
+        // The model is read by a background job, and the views stay frozen
+        // (each frame draws nothing) until it is collected: collect it
+        // here, or the frames below would time empty paints and then the
+        // job's rebuild.
+        program.frame()->finishJobs();
+        sceneFirstFrame = program.waitForFrame(importStart).shown;
         for (int i = 0; i < frames; ++i) {
             const auto t = program.frameSeconds();
             sceneFrames.push_back(t.shown);
@@ -527,7 +533,7 @@ int main(int argc, char** argv) {
     printTime("empty scene: paint", summarise(emptyPaints));
     printTime("scene: frame", scene);
     printTime("scene: paint", summarise(scenePaints));
-    std::printf("  %-44s %10.1f ms\n", "scene: first frame after the model import",
+    std::printf("  %-44s %10.1f ms\n", "scene: model import to its first frame",
                 sceneFirstFrame * 1e3);
     printRatio("scene frame", scene, "the empty scene's frame", empty);
     std::printf("  %-44s %10.1f frames/s\n", "scene", 1.0 / scene.median);
