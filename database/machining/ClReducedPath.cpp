@@ -5,6 +5,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <new>
@@ -113,7 +114,11 @@ public:
 
     void begin(GLenum primitive) override {
         ClReducedPath::Run run;
-        run.primitive = primitive;
+        // A strip is kept as separate segments, so that a segment the
+        // path has already drawn (a program that runs the same loop again
+        // and again) can be left out.
+        strip_ = primitive == GL_LINE_STRIP;
+        run.primitive = strip_ ? GL_LINES : primitive;
         run.coloured = coloured_;
         for (int i = 0; i < 4; ++i) run.colour[i] = colour_[i];
         // The pass set its sizes on OpenGL before it began.
@@ -128,6 +133,11 @@ public:
     void vertex(const double* v) override {
         if (!open_) return;
         ++full_;
+        if (strip_) {
+            chunk_.insert(chunk_.end(), v, v + 3);
+            if (chunk_.size() == 3 * kChunk) flushStrip(false);
+            return;
+        }
         switch (runs_.back().primitive) {
         case GL_LINE_STRIP:
             chunk_.insert(chunk_.end(), v, v + 3);
@@ -153,7 +163,7 @@ public:
     }
     void end() override {
         if (!open_) return;
-        if (runs_.back().primitive == GL_LINE_STRIP) flushStrip(true);
+        if (strip_) flushStrip(true);
         ClReducedPath::Run& run = runs_.back();
         run.count = xyz_.size() / 3 - run.first;
         if (run.count == 0) runs_.pop_back();
@@ -186,17 +196,29 @@ private:
         const std::size_t n = chunk_.size() / 3;
         if (n == 0) return;
         thin(chunk_.data(), n, tolerance_, keep_, stack_);
-        // The first vertex of a later chunk was added with the one before.
-        const std::size_t from = chunkStarted_ ? 1 : 0;
-        for (std::size_t i = from; i < n; ++i)
-            if (keep_[i]) add(&chunk_[3 * i]);
+        for (std::size_t i = 0; i < n; ++i) {
+            if (!keep_[i]) continue;
+            const double* v = &chunk_[3 * i];
+            if (haveLast_) segment(last_, v);
+            for (int k = 0; k < 3; ++k) last_[k] = v[k];
+            haveLast_ = true;
+        }
         if (last) {
             chunk_.clear();
-            chunkStarted_ = false;
+            haveLast_ = false;
         } else {
+            // The chunk's last vertex starts the next one (kept there too).
             chunk_.erase(chunk_.begin(), chunk_.end() - 3);
-            chunkStarted_ = true;
+            haveLast_ = false;
         }
+    }
+    // A segment whose ends share their cells with the ends of one already
+    // kept, either way round, lies within the tolerance of it.
+    void segment(const double* a, const double* b) {
+        const std::uint64_t ka = cellKey(a, 0x54), kb = cellKey(b, 0x54);
+        if (!segments_.insert(mix(std::min(ka, kb), std::int64_t(std::max(ka, kb))))) return;
+        add(a);
+        add(b);
     }
 
     std::vector<ClReducedPath::Run>& runs_;
@@ -205,9 +227,9 @@ private:
     std::vector<double> chunk_;
     std::vector<char> keep_;
     std::vector<std::pair<std::size_t, std::size_t>> stack_;
-    KeySet points_, pairs_;
-    double first_[3] = {};
-    bool pending_ = false, open_ = false, chunkStarted_ = false, coloured_ = false;
+    KeySet points_, pairs_, segments_;
+    double first_[3] = {}, last_[3] = {};
+    bool pending_ = false, open_ = false, strip_ = false, haveLast_ = false, coloured_ = false;
     float colour_[4] = {};
     std::size_t full_ = 0;
 };

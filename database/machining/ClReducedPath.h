@@ -1,7 +1,8 @@
 // The reduced copy of a CL path's drawing, drawn in its place while the
 // view moves: the path's own drawing captured once, its line strips thinned
 // to the fewest vertices that stay within a tolerance of every drawn vertex
-// and its points to one per cell of the tolerance's size. With the
+// and kept as segments, each only once where the path goes over the same
+// ground again, and its points to one per cell of the tolerance's size. With the
 // tolerance half a pixel of the view it was built for, what the copy draws
 // lies within a pixel of the full drawing however the view turns (the view
 // is orthographic), at a small part of the vertices of a dense program.
@@ -16,8 +17,9 @@ namespace DQ {
 
 class ClReducedPath {
 public:
-    // One primitive of the drawing as captured: its pass's colour (when the
-    // pass set one), line width and point size, and its vertices.
+    // One primitive of the drawing as captured (a line strip becomes
+    // GL_LINES): its pass's colour (when the pass set one), line width and
+    // point size, and its vertices.
     struct Run {
         GLenum primitive = GL_POINTS;
         bool coloured = false;

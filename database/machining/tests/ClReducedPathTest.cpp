@@ -57,6 +57,17 @@ std::string fiveAxisProgram(int moves) {
     return out;
 }
 
+// One loop of lines and arcs with C following it, run `times` times over
+// the same ground, as a chamfer pass repeated.
+std::string loopProgram(int times) {
+    std::string out = "G90 G00 X0. Y-20. Z5. A30. C0.\nG01 Z0. F500.\n";
+    for (int k = 0; k < times; ++k)
+        out += "G01 X10. Y-20. C0.\nG03 X20. Y-10. I0. J10. C90.\nG01 Y10.\n"
+               "G03 X10. Y20. I-10. J0. C180.\nG01 X-10.\nG03 X-20. Y10. I0. J-10. C270.\n"
+               "G01 Y-10.\nG03 X-10. Y-20. I10. J0. C360.\nG01 X0. C360.\nG01 C0.\n";
+    return out;
+}
+
 // Rapids, lines and arcs in all three planes, with rotary moves among them.
 std::string randomProgram(unsigned seed) {
     std::mt19937 rng(seed);
@@ -216,6 +227,7 @@ TEST_F(ReducedPath, DenseProgramsDrawWithinAPixelFromAFractionOfTheVertices) {
         {"three-axis raster, end points", rasterProgram(40, 1200, 0.01), {{1, 1}}, 0.5},
         {"three-axis raster, lines only", rasterProgram(40, 1200, 0.01), {{1, 0}}, 0.1},
         {"five-axis zigzag", fiveAxisProgram(20000), {{1, 0}}, 0.2},
+        {"a five-axis loop run 300 times", loopProgram(300), {{1, 1}}, 0.02},
     };
     for (const Case& c : cases) {
         // A new scene reuses the tags, so the old one's lists must go.
