@@ -125,7 +125,11 @@ public:
         glGetFloatv(GL_LINE_WIDTH, &run.lineWidth);
         glGetFloatv(GL_POINT_SIZE, &run.pointSize);
         run.first = xyz_.size() / 3;
-        runs_.push_back(run);
+        // Separate segments and points of one look continue the primitive
+        // before: a program with a rapid move every few moves would
+        // otherwise be drawn in as many calls as it has strips, each far
+        // dearer than its few vertices.
+        if (runs_.empty() || !sameLook(runs_.back(), run)) runs_.push_back(run);
         chunk_.clear();
         pending_ = false;
         open_ = true;
@@ -165,7 +169,7 @@ public:
         if (!open_) return;
         if (strip_) flushStrip(true);
         ClReducedPath::Run& run = runs_.back();
-        run.count = xyz_.size() / 3 - run.first;
+        run.count = xyz_.size() / 3 - run.first; // with what it continues
         if (run.count == 0) runs_.pop_back();
         open_ = false;
     }
@@ -177,6 +181,16 @@ public:
     std::size_t fullCount() const { return full_; }
 
 private:
+    static bool sameLook(const ClReducedPath::Run& a, const ClReducedPath::Run& b) {
+        if (a.primitive != b.primitive || (a.primitive != GL_LINES && a.primitive != GL_POINTS))
+            return false;
+        if (a.coloured != b.coloured || a.lineWidth != b.lineWidth || a.pointSize != b.pointSize)
+            return false;
+        for (int i = 0; i < 4; ++i)
+            if (a.colour[i] != b.colour[i]) return false;
+        return true;
+    }
+
     void add(const double* v) {
         for (int i = 0; i < 3; ++i) xyz_.push_back(float(v[i]));
     }

@@ -253,6 +253,12 @@ TEST_F(ReducedPath, EveryPassOfARandomProgramDrawsWithinAPixel) {
         const unsigned tag = path(randomProgram(seed),
                                   {{0, 1}, {1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 1}});
         expectWithinAPixel(tag, "random program " + std::to_string(seed));
+        // The strips that the rapid moves cut apart are drawn as one
+        // primitive per pass: strips and tool axes, rapids, end points,
+        // markers.
+        ClReducedPath copy;
+        ASSERT_TRUE(copy.build(tag, 0.01));
+        EXPECT_LE(copy.runs().size(), 4u);
         select(tag, 0);
     }
 }
