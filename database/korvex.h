@@ -593,8 +593,8 @@ DQ_API unsigned int dqCreateDisplayList(void);
 // Draws what list 1 shows (building missing lists first), with each CL path
 // drawn from a reduced copy: its vertices thinned to within half a pixel of
 // the current view (so its drawing stays within a pixel of the path's own
-// list), built when first needed and again when the view's scale has moved
-// by more than twice. For the frames while the view moves; leaves the
+// list), built when first needed and again when the view has been zoomed
+// in by more than twice since. For the frames while the view moves; leaves the
 // model-view matrix mode current.
 DQ_API void dqDrawReducedScene(void);
 // Deletes and recompiles each named list (names: count entries; may be null

@@ -309,10 +309,10 @@ void drawReducedPath(unsigned tag, unsigned preList, double pixelsPerUnit) {
         auto& map = copies();
         auto it = map.find(tag);
         // Built for a view zoomed out by more than twice, the copy strays
-        // further than a pixel; for one zoomed in by as much it holds more
-        // than the view can show.
-        const bool fits = it != map.end() && it->second.tolerance() <= 2 * wanted &&
-                          it->second.tolerance() >= 0.5 * wanted;
+        // further than a pixel. One built for a closer view holds more than
+        // this view can show, but costs no more than it did there: it is
+        // kept rather than built again at every turn of the wheel.
+        const bool fits = it != map.end() && it->second.tolerance() <= 2 * wanted;
         if (!fits) {
             ClReducedPath copy;
             copy.build(tag, wanted);

@@ -52,9 +52,9 @@ private:
 
 // The scene's reduced copies, one per CL path, built when first drawn.
 // Draws the path's copy for a view where one model unit is `pixelsPerUnit`
-// pixels, building it anew when the view's scale has moved too far from the
-// one it was built for; falls back to the path's display list when no copy
-// can be built.
+// pixels, building it anew when the view has been zoomed in by more than
+// twice since it was built; falls back to the path's display list when no
+// copy can be built.
 void drawReducedPath(unsigned tag, unsigned preList, double pixelsPerUnit);
 // Drops the copy of one path (its drawing changed) or of all.
 void forgetReducedPath(unsigned tag);
