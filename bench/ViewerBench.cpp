@@ -32,7 +32,8 @@
 // Every figure is repeated; the median is printed with the smallest and
 // largest run. Environment: ORVANE_BENCH_MOVES (frame scene, 1000000),
 // ORVANE_BENCH_MB (open, 100), ORVANE_BENCH_REPEATS (frames, 15),
-// ORVANE_BENCH_OPENS (opens, 3).
+// ORVANE_BENCH_OPENS (opens, 3); ORVANE_BENCH_RASTER_SCENE=1 makes the frame
+// scene's program the three-axis raster of ORVANE_BENCH_MB instead.
 #include "BenchSupport.h"
 #include "HeightFieldStl.h"
 
@@ -444,14 +445,20 @@ int main(int argc, char** argv) {
     if (!std::getenv("XDG_RUNTIME_DIR")) setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
     std::printf("writing the inputs into %s ...\n", dir.c_str());
     std::fflush(stdout);
-    if (dir.empty() || !writeScaledProgram(sceneProgram, moves) ||
-        !writeProgramOfSize(bigProgram, megabytes) ||
+    const bool rasterScene = envNumber("ORVANE_BENCH_RASTER_SCENE", 0) == 1;
+    const bool sceneWritten = rasterScene ? writeThreeAxisProgram(sceneProgram, megabytes)
+                                          : writeScaledProgram(sceneProgram, moves);
+    if (dir.empty() || !sceneWritten || !writeProgramOfSize(bigProgram, megabytes) ||
         !writeThreeAxisProgram(threeAxisProgram, megabytes) || !writeMillionTriangleStl(model)) {
         std::fprintf(stderr, "cannot write the inputs\n");
         return 1;
     }
-    std::printf("  frame scene: %s (%ld moves, %.1f MB) and %s (1002528 triangles)\n",
-                sceneProgram.c_str(), moves, fileBytes(sceneProgram) / 1e6, model.c_str());
+    const std::string sceneWhat =
+        rasterScene ? "a three-axis raster of " + std::to_string(megabytes) + " MB"
+                    : "the five-axis sample scaled to " + std::to_string(moves) + " moves";
+    std::printf("  frame scene: %s (%s, %.1f MB) and %s (1002528 triangles)\n",
+                sceneProgram.c_str(), sceneWhat.c_str(), fileBytes(sceneProgram) / 1e6,
+                model.c_str());
     std::printf("  open:        %s (five-axis, %.1f MB), %s (three-axis, %.1f MB)\n\n",
                 bigProgram.c_str(), fileBytes(bigProgram) / 1e6, threeAxisProgram.c_str(),
                 fileBytes(threeAxisProgram) / 1e6);
@@ -524,10 +531,9 @@ int main(int argc, char** argv) {
     }
 
     // [SECTION] Report.
-    std::printf(
-        "\n(a) frame of the %dx%d view (update() to the frame swapped; 'paint' is up to\n"
-        "    paintGL done, before the window is composed), %ld moves + 1002528 triangles:\n",
-        viewSize.width(), viewSize.height(), moves);
+    std::printf("\n(a) frame of the %dx%d view (update() to the frame swapped; 'paint' is up to\n"
+                "    paintGL done, before the window is composed), %s + 1002528 triangles:\n",
+                viewSize.width(), viewSize.height(), sceneWhat.c_str());
     const Summary empty = summarise(emptyFrames), scene = summarise(sceneFrames);
     printTime("empty scene: frame", empty);
     printTime("empty scene: paint", summarise(emptyPaints));
