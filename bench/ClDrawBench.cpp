@@ -15,9 +15,16 @@
 // points those rotations give, worked out beforehand. The view box's
 // baseline projects the same points with gluProject under matrices read
 // once.
+//
+// The reduced copy drawn while the view moves is timed against the path's
+// own list in the same run: its frame, and its building (a capture of the
+// drawing and its thinning). The copy is built for the scale of a 1280
+// pixel wide view showing the 110-unit field, the view the program shows
+// the path in, and drawn in the small viewport like the rest.
 #include "BenchSupport.h"
 #include "HeadlessGL.h"
 #include "korvex.h"
+#include "machining/ClReducedPath.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -235,6 +242,42 @@ template <class Record> void firstCall(benchmark::State& state, Record record) {
     });
 }
 
+// Pixels per unit of a 1280-pixel view of the 110-unit field.
+constexpr double kViewPixelsPerUnit = 1280.0 / 110.0;
+
+void reducedFrame(benchmark::State& state, unsigned tag) {
+    DQ::ClReducedPath copy;
+    if (!tag || !copy.build(tag, DQ::reducedTolerance(kViewPixelsPerUnit))) {
+        state.SkipWithError("no path");
+        return;
+    }
+    for (auto _ : state) {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        copy.draw(0);
+        glFinish();
+    }
+    state.counters["kept"] = double(copy.vertexCount()) / double(copy.fullVertexCount());
+    state.SetItemsProcessed(state.iterations());
+}
+
+void reducedBuild(benchmark::State& state, unsigned tag) {
+    if (!tag) {
+        state.SkipWithError("no path");
+        return;
+    }
+    for (auto _ : state) {
+        DQ::ClReducedPath copy;
+        copy.build(tag, DQ::reducedTolerance(kViewPixelsPerUnit));
+        benchmark::DoNotOptimize(copy.vertexCount());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_ReducedFrame(benchmark::State& s) { reducedFrame(s, fixture().tag); }
+void BM_ReducedFrame5Axis(benchmark::State& s) { reducedFrame(s, fixture().fiveAxis); }
+void BM_ReducedBuild(benchmark::State& s) { reducedBuild(s, fixture().tag); }
+void BM_ReducedBuild5Axis(benchmark::State& s) { reducedBuild(s, fixture().fiveAxis); }
+
 void BM_BaselineFirstCallFreshProcess(benchmark::State& s) {
     firstCall(s, [](Fixture& f) { recordBaseline(f.ends); });
 }
@@ -296,6 +339,10 @@ BENCHMARK(BM_BaselineListCompile5Axis)->Unit(benchmark::kMillisecond)->MinTime(2
 BENCHMARK(BM_ClDrawListCompile5Axis)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(BM_BaselineFrame5Axis)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(BM_ClDrawFrame5Axis)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_ReducedFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_ReducedFrame5Axis)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_ReducedBuild)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_ReducedBuild5Axis)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(BM_BaselineViewBox)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(BM_ClDrawViewBox)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(BM_BaselineViewBox5Axis)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
@@ -320,9 +367,13 @@ int main(int argc, char** argv) {
     printMs(reporter, "BM_ClDrawListCompile", "BM_BaselineListCompile");
     printMs(reporter, "BM_ClDrawFirstCallFreshProcess", "BM_BaselineFirstCallFreshProcess");
     printMs(reporter, "BM_ClDrawViewBox", "BM_BaselineViewBox");
+    printMs(reporter, "BM_ReducedFrame", "BM_ClDrawFrame");
+    printMs(reporter, "BM_ReducedBuild", "BM_ClDrawListCompile");
     std::printf("\n%d-move five-axis CL path:\n", kMoves);
     printMs(reporter, "BM_ClDrawFrame5Axis", "BM_BaselineFrame5Axis");
     printMs(reporter, "BM_ClDrawListCompile5Axis", "BM_BaselineListCompile5Axis");
     printMs(reporter, "BM_ClDrawViewBox5Axis", "BM_BaselineViewBox5Axis");
+    printMs(reporter, "BM_ReducedFrame5Axis", "BM_ClDrawFrame5Axis");
+    printMs(reporter, "BM_ReducedBuild5Axis", "BM_ClDrawListCompile5Axis");
     benchmark::Shutdown();
 }

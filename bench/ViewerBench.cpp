@@ -9,6 +9,12 @@
 //           window, which carries the window's own cost of a frame
 //           (composition, the swap through Xvfb), so the ratio is what the
 //           scene adds.
+//   drag    the same scene rotated by a middle-button drag, a frame for
+//           each mouse move of 4 pixels (from the move to the frame
+//           swapped): the paths are drawn from their reduced copies then.
+//           Baseline: the frame at rest in the same run; also the frame
+//           after the release, which draws the path in full again, and
+//           the first move's frame, which builds the copy.
 //   open    Open of a 100 MB NC program (document().openDocument, whose
 //           load job is collected at once, which builds the display lists)
 //           to the first frame swapped afterwards; as the first open of a fresh
@@ -26,7 +32,8 @@
 // Every figure is repeated; the median is printed with the smallest and
 // largest run. Environment: ORVANE_BENCH_MOVES (frame scene, 1000000),
 // ORVANE_BENCH_MB (open, 100), ORVANE_BENCH_REPEATS (frames, 15),
-// ORVANE_BENCH_OPENS (opens, 3).
+// ORVANE_BENCH_OPENS (opens, 3); ORVANE_BENCH_RASTER_SCENE=1 makes the frame
+// scene's program the three-axis raster of ORVANE_BENCH_MB instead.
 #include "BenchSupport.h"
 #include "HeightFieldStl.h"
 
@@ -39,6 +46,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QMouseEvent>
 #include <QOpenGLWidget>
 #include <QSettings>
 #include <fendal.h>
@@ -281,6 +289,18 @@ public:
         return waitForFrame(start);
     }
 
+    // A middle-button drag over the view: press, moves of 4 pixels to the
+    // right, release; each step's frame timed from its event.
+    FrameTimes mouse(QEvent::Type type, QPointF at) {
+        const double start = wallSeconds();
+        const Qt::MouseButtons held =
+            type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MiddleButton;
+        QMouseEvent event(type, at, view().mapToGlobal(at), Qt::MiddleButton, held, Qt::NoModifier);
+        QApplication::sendEvent(&view(), &event);
+        if (type == QEvent::MouseButtonPress) return {0, 0};
+        return waitForFrame(start);
+    }
+
     FixedPrompter prompter;
     COrvaneApp* app = nullptr;
     bool ok = false;
@@ -425,14 +445,20 @@ int main(int argc, char** argv) {
     if (!std::getenv("XDG_RUNTIME_DIR")) setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
     std::printf("writing the inputs into %s ...\n", dir.c_str());
     std::fflush(stdout);
-    if (dir.empty() || !writeScaledProgram(sceneProgram, moves) ||
-        !writeProgramOfSize(bigProgram, megabytes) ||
+    const bool rasterScene = envNumber("ORVANE_BENCH_RASTER_SCENE", 0) == 1;
+    const bool sceneWritten = rasterScene ? writeThreeAxisProgram(sceneProgram, megabytes)
+                                          : writeScaledProgram(sceneProgram, moves);
+    if (dir.empty() || !sceneWritten || !writeProgramOfSize(bigProgram, megabytes) ||
         !writeThreeAxisProgram(threeAxisProgram, megabytes) || !writeMillionTriangleStl(model)) {
         std::fprintf(stderr, "cannot write the inputs\n");
         return 1;
     }
-    std::printf("  frame scene: %s (%ld moves, %.1f MB) and %s (1002528 triangles)\n",
-                sceneProgram.c_str(), moves, fileBytes(sceneProgram) / 1e6, model.c_str());
+    const std::string sceneWhat =
+        rasterScene ? "a three-axis raster of " + std::to_string(megabytes) + " MB"
+                    : "the five-axis sample scaled to " + std::to_string(moves) + " moves";
+    std::printf("  frame scene: %s (%s, %.1f MB) and %s (1002528 triangles)\n",
+                sceneProgram.c_str(), sceneWhat.c_str(), fileBytes(sceneProgram) / 1e6,
+                model.c_str());
     std::printf("  open:        %s (five-axis, %.1f MB), %s (three-axis, %.1f MB)\n\n",
                 bigProgram.c_str(), fileBytes(bigProgram) / 1e6, threeAxisProgram.c_str(),
                 fileBytes(threeAxisProgram) / 1e6);
@@ -446,8 +472,8 @@ int main(int argc, char** argv) {
 
     // [SECTION] The program in this process.
     std::vector<OpenTimes> warmOpens;
-    std::vector<double> emptyFrames, emptyPaints, sceneFrames, scenePaints;
-    double sceneFirstFrame = -1;
+    std::vector<double> emptyFrames, emptyPaints, sceneFrames, scenePaints, dragFrames, dragPaints;
+    double sceneFirstFrame = -1, firstDragFrame = -1, releaseFrame = -1;
     QSize viewSize;
     {
         Program program(dir, "Orvane.mcv", argc, argv);
@@ -477,30 +503,54 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
         timeOpen(program, sceneProgram);
         program.prompter.answer = false;
+        const double importStart = wallSeconds();
         program.frame()->document().importFiles({QString::fromStdString(model)});
-        sceneFirstFrame = program.waitForFrame(wallSeconds()).shown;
+        // The model is read by a background job, and the views stay frozen
+        // (each frame draws nothing) until it is collected: collect it
+        // here, or the frames below would time empty paints and then the
+        // job's rebuild.
+        program.frame()->finishJobs();
+        sceneFirstFrame = program.waitForFrame(importStart).shown;
         for (int i = 0; i < frames; ++i) {
             const auto t = program.frameSeconds();
             sceneFrames.push_back(t.shown);
             scenePaints.push_back(t.painted);
         }
+        QPointF at(kViewWidth / 4.0, kViewHeight / 2.0);
+        program.mouse(QEvent::MouseButtonPress, at);
+        at.rx() += 4;
+        firstDragFrame = program.mouse(QEvent::MouseMove, at).shown;
+        for (int i = 0; i < frames; ++i) {
+            at.rx() += 4;
+            const auto t = program.mouse(QEvent::MouseMove, at);
+            dragFrames.push_back(t.shown);
+            dragPaints.push_back(t.painted);
+        }
+        releaseFrame = program.mouse(QEvent::MouseButtonRelease, at).shown;
         program.frame()->document().onNewDocument();
     }
 
     // [SECTION] Report.
-    std::printf(
-        "\n(a) frame of the %dx%d view (update() to the frame swapped; 'paint' is up to\n"
-        "    paintGL done, before the window is composed), %ld moves + 1002528 triangles:\n",
-        viewSize.width(), viewSize.height(), moves);
+    std::printf("\n(a) frame of the %dx%d view (update() to the frame swapped; 'paint' is up to\n"
+                "    paintGL done, before the window is composed), %s + 1002528 triangles:\n",
+                viewSize.width(), viewSize.height(), sceneWhat.c_str());
     const Summary empty = summarise(emptyFrames), scene = summarise(sceneFrames);
     printTime("empty scene: frame", empty);
     printTime("empty scene: paint", summarise(emptyPaints));
     printTime("scene: frame", scene);
     printTime("scene: paint", summarise(scenePaints));
-    std::printf("  %-44s %10.1f ms\n", "scene: first frame after the model import",
+    std::printf("  %-44s %10.1f ms\n", "scene: model import to its first frame",
                 sceneFirstFrame * 1e3);
     printRatio("scene frame", scene, "the empty scene's frame", empty);
     std::printf("  %-44s %10.1f frames/s\n", "scene", 1.0 / scene.median);
+    const Summary drag = summarise(dragFrames);
+    printTime("scene while dragging: frame", drag);
+    printTime("scene while dragging: paint", summarise(dragPaints));
+    std::printf("  %-44s %10.1f ms\n", "first drag frame (builds the reduced copy)",
+                firstDragFrame * 1e3);
+    std::printf("  %-44s %10.1f ms\n", "frame after the release (full path)", releaseFrame * 1e3);
+    printRatio("dragging frame", drag, "the scene's frame at rest", scene);
+    std::printf("  %-44s %10.1f frames/s\n", "scene while dragging", 1.0 / drag.median);
 
     std::printf("\n(b) Open of a 100 MB program to its first frame shown:\n");
     reportOpens(fiveAxis, warmOpens);

@@ -475,6 +475,7 @@ DQ_API unsigned int dqWalkCLMoves(unsigned int tag, dqCLMoveVisitor visitor, voi
 //   mode 4 sweep:    each GL_TRIANGLES Begin/End of exactly three vertices
 //                    becomes the solid swept from referenceMatrix to the
 //                    current model-view matrix; anything else emits nothing
+//   mode 5 capture:  Korvex's own: primitives and colours are kept in memory
 // A null pointer argument is ignored by every operation.
 class GQ_API gqCOpenGL {
 public:
@@ -657,6 +658,13 @@ DQ_API void dqDrawTranslateRevAxis(unsigned int tag);
 // Builds every missing list when list 1 is missing; with list 1 present it
 // compiles nothing. Leaves the model-view matrix mode current. Returns 1.
 DQ_API unsigned int dqCreateDisplayList(void);
+// Draws what list 1 shows (building missing lists first), with each CL path
+// drawn from a reduced copy: its vertices thinned to within half a pixel of
+// the current view (so its drawing stays within a pixel of the path's own
+// list), built when first needed and again when the view has been zoomed
+// in by more than twice since. For the frames while the view moves; leaves the
+// model-view matrix mode current.
+DQ_API void dqDrawReducedScene(void);
 // Deletes and recompiles each named list (names: count entries; may be null
 // only when count is 0): a figure's geometry or pre-draw list, an axis (then
 // also the machine and view lists), the machine or view list. Any other

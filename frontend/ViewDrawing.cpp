@@ -18,6 +18,8 @@ namespace {
 constexpr unsigned kSceneList = 1;
 constexpr unsigned kOverlayDirection = 3;
 
+int g_moving = 0;
+
 // The axis letters, 16 x 8 pixels, bottom row first; each row's two bytes
 // padded to four, as the unpack alignment of 4 set below expects.
 constexpr GLubyte row(unsigned bits, int byte) {
@@ -127,6 +129,9 @@ void drawTriad(double scale) {
 
 } // namespace
 
+FE_API void feSetViewMoving(int moving) { g_moving = moving ? 1 : 0; }
+FE_API int feGetViewMoving(void) { return g_moving; }
+
 FE_API void feDrawView(int width, int negHeight, double* windowCentre, double viewSize) {
     if (width <= 0 || negHeight >= 0 || negHeight == INT_MIN || !windowCentre) return;
     const int height = -negHeight;
@@ -150,7 +155,10 @@ FE_API void feDrawView(int width, int negHeight, double* windowCentre, double vi
     {
         FE::PushedModelView pushed;
         glTranslated(-cam.centre[0], -cam.centre[1], -cam.centre[2]);
-        glCallList(kSceneList);
+        if (g_moving)
+            dqDrawReducedScene();
+        else
+            glCallList(kSceneList);
     }
     glFlush();
 }

@@ -85,6 +85,12 @@ FE_API void feFitView(double* windowCentre, double* viewSize);
 // width x -negHeight pixels (negHeight is the window height negated).
 // Nothing is drawn for an empty window or a null windowCentre.
 FE_API void feDrawView(int width, int negHeight, double* windowCentre, double viewSize);
+// While the view moves (rotated, panned or zoomed by the mouse), feDrawView
+// draws each CL path from a reduced copy that stays within a pixel of it
+// (dqDrawReducedScene) and costs a fraction of its vertices: 1 moving, 0 at
+// rest (the initial state), when every path is drawn in full.
+FE_API void feSetViewMoving(int moving);
+FE_API int feGetViewMoving(void);
 // Writes the size of the visible area, e.g. " 250 x  180 mm ", into buffer
 // (16 bytes); metres from 1000 mm, micrometres below 1 mm. Returns 0 when a
 // text was written, 1 (buffer untouched) when the view-size flag is 0, the

@@ -8,6 +8,7 @@
 #include "machining/ClWalk.h"
 #include "machining/TraceCursor.h"
 #include "shapes/GlGuards.h"
+#include "shapes/PrimitiveCapture.h"
 
 #include <cmath>
 
@@ -36,7 +37,9 @@ DQ_API void dqDrawCL(unsigned int tag, unsigned int preList, gqCOpenGL& context,
 
     const bool rapid = s.switches[kSwitchRapid];
     const ClMoveFilter overlay = rapid ? ClMoveFilter::All : ClMoveFilter::Cutting;
-    const bool drawing = context.mode == gqCOpenGL::Draw;
+    // A captured drawing is drawn later, so it takes every pass a drawn one
+    // does.
+    const bool drawing = context.mode == gqCOpenGL::Draw || context.mode == kCaptureMode;
 
     auto runPass = [&](const float* colour, ClMoveFilter filter, ClDrawKind kind) {
         context.Color(colour);

@@ -1,5 +1,6 @@
 #include "shapes/DisplayLists.h"
 
+#include "machining/ClReducedPath.h"
 #include "shapes/FigureData.h"
 #include "shapes/GlGuards.h"
 #include "shapes/MachineChain.h"
@@ -114,13 +115,16 @@ void compilePreDrawList(unsigned figure) {
 }
 
 void compileGeometryList(unsigned figure) {
+    forgetReducedPath(figure);
     ListCompiler list(figure);
     drawFigure(figure, preListOf(figure), sessionContext());
 }
 
-void compileSceneList() {
+namespace {
+
+// What the scene list holds; callFigure(t) stands for each figure's list.
+template <class CallFigure> void sceneContents(CallFigure callFigure) {
     const unsigned highest = dqGetHighestTag();
-    ListCompiler list(kSceneList);
     glBlendFunc(GL_SRC_ALPHA, GL_ZERO);
     // Closed before the list ends. The list is compiled with the model-view
     // mode selected (see bringListsUpToDate), so it leaves that mode
@@ -135,7 +139,7 @@ void compileSceneList() {
     // Paths and markers first, unlit.
     glDisable(GL_LIGHTING);
     for (unsigned t = 2; t < highest; ++t)
-        if (isMarkerClass(dqGetClass(t)) && !isHiddenCode(selectState(t, nullptr))) glCallList(t);
+        if (isMarkerClass(dqGetClass(t)) && !isHiddenCode(selectState(t, nullptr))) callFigure(t);
 
     // Opaque solids, then the translucent ones over them without writing
     // depth, so that a translucent figure never hides what lies behind it.
@@ -144,16 +148,59 @@ void compileSceneList() {
     for (unsigned t = 2; t < highest; ++t) {
         if (!isSolidClass(dqGetClass(t))) continue;
         const float* c = nullptr;
-        if (!isHiddenCode(colorState(t, 0, &c)) && opaque(c)) glCallList(t);
+        if (!isHiddenCode(colorState(t, 0, &c)) && opaque(c)) callFigure(t);
     }
     glDepthMask(GL_FALSE);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     for (unsigned t = 2; t < highest; ++t) {
         if (!isSolidClass(dqGetClass(t))) continue;
         const float* c = nullptr;
-        if (!isHiddenCode(colorState(t, 0, &c)) && !opaque(c)) glCallList(t);
+        if (!isHiddenCode(colorState(t, 0, &c)) && !opaque(c)) callFigure(t);
     }
     glDepthMask(GL_TRUE);
+}
+
+// Window pixels per model unit under the current matrices: the largest
+// stretch of the projection's two window rows (an orthographic view turns
+// every direction by the same scale; a skewed one is taken at its worst).
+double pixelsPerUnit() {
+    GLint viewport[4];
+    GLdouble projection[16], modelView[16];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    glGetDoublev(GL_MODELVIEW_MATRIX, modelView);
+    double rows[2][3];
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 3; ++c) {
+            double s = 0;
+            for (int k = 0; k < 4; ++k) s += projection[k * 4 + r] * modelView[c * 4 + k];
+            rows[r][c] = s * 0.5 * viewport[2 + r];
+        }
+    auto dot = [&](int a, int b) {
+        return rows[a][0] * rows[b][0] + rows[a][1] * rows[b][1] + rows[a][2] * rows[b][2];
+    };
+    const double a = dot(0, 0), b = dot(0, 1), d = dot(1, 1);
+    const double half = (a - d) / 2;
+    return std::sqrt((a + d) / 2 + std::sqrt(half * half + b * b));
+}
+
+} // namespace
+
+void compileSceneList() {
+    ListCompiler list(kSceneList);
+    sceneContents([](unsigned t) { glCallList(t); });
+}
+
+void drawReducedScene() {
+    bringListsUpToDate();
+    glMatrixMode(GL_MODELVIEW);
+    const double scale = pixelsPerUnit();
+    sceneContents([&](unsigned t) {
+        if (dqGetClass(t) == dqCClassClPath)
+            drawReducedPath(t, preListOf(t), scale);
+        else
+            glCallList(t);
+    });
 }
 
 void bringListsUpToDate() {

@@ -40,6 +40,9 @@ void compileViewList();
 void compilePreDrawList(unsigned figure);
 void compileGeometryList(unsigned figure);
 void compileSceneList();
+// Draws what list 1 holds, but each CL path as its reduced copy for the
+// current view (ClReducedPath.h), for the frames while the view moves.
+void drawReducedScene();
 
 // dqCreateDisplayList: builds every missing list when list 1 is missing.
 void bringListsUpToDate();

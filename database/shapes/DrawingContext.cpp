@@ -3,6 +3,7 @@
 #include "korvex.h"
 #include "shapes/GlGuards.h"
 #include "shapes/Placement.h"
+#include "shapes/PrimitiveCapture.h"
 #include "shapes/SweepPath.h"
 #include "shapes/TriangleBuffer.h"
 #include "shapes/ViewBoxProjection.h"
@@ -391,9 +392,31 @@ void gqCOpenGL::SetMode(unsigned int newMode) {
     }
 }
 
+namespace DQ {
+namespace {
+PrimitiveSink* g_captureSink = nullptr;
+} // namespace
+
+PrimitiveSink* captureSink() { return g_captureSink; }
+
+CaptureScope::CaptureScope(gqCOpenGL& context, PrimitiveSink& sink)
+    : context_(context), mode_(context.mode), previous_(g_captureSink) {
+    g_captureSink = &sink;
+    context_.SetMode(kCaptureMode);
+}
+
+CaptureScope::~CaptureScope() {
+    g_captureSink = previous_;
+    context_.SetMode(mode_);
+}
+
+} // namespace DQ
+
 void gqCOpenGL::Begin(GLenum prim) {
     if (mode == Draw) {
         glBegin(prim);
+    } else if (mode == DQ::kCaptureMode) {
+        if (DQ::g_captureSink) DQ::g_captureSink->begin(prim);
     } else if (mode == Sweep) {
         primitive = prim;
         vertexCount = 0;
@@ -409,6 +432,9 @@ void gqCOpenGL::Vertex(const double* v) {
     switch (mode) {
     case Draw: glVertex3d(v[0], v[1], v[2]); break;
     case ViewBox: DQ::ViewBoxProjection::current().widen(*this, v); break;
+    case DQ::kCaptureMode:
+        if (DQ::g_captureSink) DQ::g_captureSink->vertex(v);
+        break;
     case Sweep:
         if (vertexCount < 4) std::memcpy(captured[vertexCount], v, 3 * sizeof(double));
         // Counting on past the four slots lets End tell a triangle from a
@@ -424,12 +450,18 @@ void gqCOpenGL::End() {
         glEnd();
         return;
     }
+    if (mode == DQ::kCaptureMode) {
+        if (DQ::g_captureSink) DQ::g_captureSink->end();
+        return;
+    }
     if (mode != Sweep || primitive != GL_TRIANGLES || vertexCount != 3) return;
     if (!fastSweep || !fastSweepEnd(*this)) referenceSweep(*this);
 }
 
 void gqCOpenGL::Color(const float* rgba) {
-    if (rgba) glColor4fv(rgba);
+    if (!rgba) return;
+    glColor4fv(rgba);
+    if (mode == DQ::kCaptureMode && DQ::g_captureSink) DQ::g_captureSink->colour(rgba);
 }
 
 // PushCallList and PopMatrix are the two halves of an exported bracket that

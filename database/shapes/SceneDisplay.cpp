@@ -14,6 +14,8 @@ DQ_API unsigned int dqCreateDisplayList(void) {
     return 1;
 }
 
+DQ_API void dqDrawReducedScene(void) { drawReducedScene(); }
+
 DQ_API void dqRefreshFigure(unsigned int count, unsigned int* names) {
     if (!names) return;
     session().drawingContext.SetMode(gqCOpenGL::Draw);

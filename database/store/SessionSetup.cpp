@@ -1,5 +1,6 @@
 // dqCreateSession: the empty store becomes a ready scene.
 #include "korvex.h"
+#include "machining/ClReducedPath.h"
 #include "shapes/MachineAxis.h"
 #include "shapes/MachineChain.h"
 #include "store/Session.h"
@@ -56,6 +57,8 @@ DQ_API void dqCreateSession(void) {
     DQ::Session& s = DQ::session();
     s.destroy();
     s.clearParamTags();
+    // The reduced copies of the old scene's paths go with it.
+    DQ::forgetReducedPaths();
     if (!s.allocateTable()) return;
     s.setDirect(0, 0, dqCClassRoot, nullptr);
     s.setDirect(1, 1, dqCClassChildHead, nullptr);
@@ -68,4 +71,5 @@ DQ_API void dqDestroySession(void) {
     DQ::Session& s = DQ::session();
     s.destroy();
     s.clearParamTags();
+    DQ::forgetReducedPaths();
 }

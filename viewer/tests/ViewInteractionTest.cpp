@@ -15,7 +15,9 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <cmath>
+#include <cstdio>
 #include <fendal.h>
 
 using namespace viewer_test;
@@ -72,6 +74,43 @@ QList<unsigned> candidates() {
     for (unsigned t = 1; t < dqGetHighestTag(); ++t)
         if (dqGetClass(t) < 1000 && dqGetSelectType(t, nullptr) == 5u) tags << t;
     return tags;
+}
+
+// Pixels of `a` (away from its border) with no pixel of their colour, give
+// or take a little, within one pixel in `b`.
+int unmatchedPixels(const QImage& a, const QImage& b) {
+    auto close = [](QRgb p, QRgb q) {
+        return std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) +
+                   std::abs(qBlue(p) - qBlue(q)) <=
+               24;
+    };
+    int n = 0;
+    for (int y = 1; y + 1 < a.height(); ++y)
+        for (int x = 1; x + 1 < a.width(); ++x) {
+            bool found = false;
+            for (int dy = -1; dy <= 1 && !found; ++dy)
+                for (int dx = -1; dx <= 1 && !found; ++dx)
+                    found = close(a.pixel(x, y), b.pixel(x + dx, y + dy));
+            if (!found) ++n;
+        }
+    return n;
+}
+
+// A three-axis finishing raster much denser than the view's pixels.
+QString writeDenseRaster(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return {};
+    QByteArray text = "G90 G00 X0. Y0. Z5.\nG01 Z0. F1000.\n";
+    for (int row = 0; row < 60; ++row)
+        for (int k = 0; k <= 2000; ++k) {
+            const double x = row % 2 ? 100.0 - 0.05 * k : 0.05 * k, y = row * 0.5;
+            char line[64];
+            std::snprintf(line, sizeof line, "X%.3f Y%.3f Z%.4f\n", x, y,
+                          std::sin(x * 0.1) * std::cos(y * 0.2));
+            text += line;
+        }
+    file.write(text);
+    return path;
 }
 
 void closeMenus() {
@@ -215,6 +254,49 @@ private slots:
         QVERIFY(sameOrientation(orientation, frame().savedOrientation()));
         QVERIFY2(view().viewSize() < sizeBefore / 3, "the rectangle fills the window");
         QCOMPARE(view().paintState(), COrvaneView::Normal);
+    }
+
+    void whileTheViewMovesThePathIsDrawnWithinAPixelAndInFullAtRest() {
+        startEmpty();
+        QTemporaryDir dir;
+        const QString raster = writeDenseRaster(dir.filePath(QStringLiteral("raster.nc")));
+        QVERIFY(!raster.isEmpty());
+        prompter().openNames = {{raster, sample("mill-5axis.nc")}};
+        frame().runCommand(cmd::FileImport);
+        QVERIFY(waitForJobs());
+        frame().runCommand(cmd::ViewFront);
+        settle();
+        // A middle drag, held: the frames it shows draw the reduced paths.
+        const QPoint a = centre(), b = centre() + QPoint(-90, 50);
+        auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButtons held) {
+            QMouseEvent event(type, at, view().mapToGlobal(at),
+                              type == QEvent::MouseMove ? Qt::NoButton : Qt::MiddleButton, held,
+                              Qt::NoModifier);
+            QApplication::sendEvent(&view(), &event);
+        };
+        send(QEvent::MouseButtonPress, a, Qt::MiddleButton);
+        QVERIFY(!view().moving());
+        for (int i = 1; i <= 3; ++i) send(QEvent::MouseMove, a + (b - a) * i / 3, Qt::MiddleButton);
+        QVERIFY2(view().moving(), "a drag that turns the view moves it");
+        const QImage moving = viewImage();
+        QVERIFY(moving.save(shotPath(QStringLiteral("view-while-dragging.png"))));
+        send(QEvent::MouseButtonRelease, b, Qt::NoButton);
+        QVERIFY2(!view().moving(), "the release brings the view to rest");
+        const QImage atRest = viewImage();
+        QVERIFY(atRest.save(shotPath(QStringLiteral("view-at-rest-after-drag.png"))));
+        QVERIFY2(colourCount(atRest) > 3, "the paths are in the frame");
+        // The same camera, so the two frames differ by less than a pixel
+        // wherever they differ.
+        QCOMPARE(unmatchedPixels(moving, atRest), 0);
+        QCOMPARE(unmatchedPixels(atRest, moving), 0);
+
+        // The wheel has no release: the view rests once the notches stop.
+        const QPointF at = centre();
+        QWheelEvent notch(at, view().mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&view(), &notch);
+        QVERIFY(view().moving());
+        QTRY_VERIFY_WITH_TIMEOUT(!view().moving(), 10 * COrvaneView::kWheelRestMs);
     }
 
     void theWheelZoomsAboutTheCursor() {

@@ -76,6 +76,18 @@ COrvaneView::COrvaneView(CMainFrame& frame, QWidget* parent)
     setUpdateBehavior(QOpenGLWidget::PartialUpdate);
     m_overlay = new ViewOverlay(*this);
     refreshCursor();
+    // The wheel has no release: the view is at rest once the notches stop.
+    m_restTimer = new QTimer(this);
+    m_restTimer->setSingleShot(true);
+    m_restTimer->setInterval(kWheelRestMs);
+    connect(m_restTimer, &QTimer::timeout, this, [this] { setMoving(false); });
+}
+
+void COrvaneView::setMoving(bool moving) {
+    if (m_moving == moving) return;
+    m_moving = moving;
+    // Coming to rest, the path is drawn in full again.
+    if (!moving) update();
 }
 
 COrvaneView::~COrvaneView() {
@@ -150,7 +162,11 @@ void COrvaneView::paintGL() {
         loadOrientation();
     }
     if (m_paintState != RubberBand) m_paintState = Normal;
+    // The state is the front end's, shared by every view: only this frame
+    // is drawn reduced.
+    feSetViewMoving(m_moving ? 1 : 0);
     feDrawView(w, -h, m_windowCentre, m_viewSize);
+    feSetViewMoving(0);
     glFlush();
     char sizeText[16];
     m_overlay->setViewSizeText(feGetViewSizeString(sizeText) == 0 ? QString::fromLatin1(sizeText)
@@ -459,6 +475,8 @@ void COrvaneView::mouseReleaseEvent(QMouseEvent* event) {
     }
     m_cursorMode = 0;
     refreshCursor();
+    // The drag that moved the view has ended with its buttons.
+    if (!(held & (Qt::LeftButton | Qt::MiddleButton))) setMoving(false);
 }
 
 void COrvaneView::mouseMoveEvent(QMouseEvent* event) {
@@ -487,6 +505,8 @@ void COrvaneView::mouseMoveEvent(QMouseEvent* event) {
             fePickViewRotation(previous.x(), previous.y(), point.x(), point.y());
     }
     m_paintState = Normal;
+    m_restTimer->stop();
+    setMoving(true);
     update();
 }
 
@@ -497,6 +517,8 @@ void COrvaneView::wheelEvent(QWheelEvent* event) {
     if (CurrentContext scope{*this})
         feScaleView(m_current.x(), m_current.y(), notches > 0 ? 1.1 : 1.0 / 1.1, m_windowCentre,
                     &m_viewSize);
+    setMoving(true);
+    m_restTimer->start();
     update();
 }
 

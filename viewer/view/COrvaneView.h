@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QOpenGLWidget>
 #include <QPoint>
+#include <QTimer>
 #include <QVector>
 #include <memory>
 
@@ -57,6 +58,12 @@ public:
     void refreshCursor();
     // The Alt-click polyline of the current frame, in device pixels.
     const QVector<QPoint>& polyline() const { return m_polyline; }
+    // Whether the view is moving (a drag that turns or pans it, or the
+    // wheel within the last moments): its frames then draw the paths from
+    // their reduced copies, and the next frame at rest draws them in full.
+    bool moving() const { return m_moving; }
+    // How long after the last wheel notch the view comes to rest.
+    static constexpr int kWheelRestMs = 300;
 
 protected:
     void initializeGL() override;
@@ -83,6 +90,7 @@ private:
     void leftUp(Qt::KeyboardModifiers modifiers);
     void pointPickStatus(const double* point);
     void showTraceStatus();
+    void setMoving(bool moving);
 
     CMainFrame& m_frame;
     ViewOverlay* m_overlay = nullptr;
@@ -95,4 +103,6 @@ private:
     QVector<QPoint> m_polyline;
     std::unique_ptr<QOpenGLFramebufferObject> m_checkBuffer;
     bool m_contextOk = false;
+    bool m_moving = false;
+    QTimer* m_restTimer = nullptr;
 };
