@@ -38,14 +38,16 @@ void appendLimited(std::string& list, const char* text) {
 // The names NC programs commonly have beyond the stored pattern, which
 // scenes keep as it is: the extensions of LinuxCNC, Grbl and of the
 // CAM post-processors of other controls.
+constexpr const char* kNcProgramExtensions[] = {".ngc", ".tap", ".gcode", ".gc", ".cnc",
+                                                ".mpf", ".eia", ".iso",   ".ptp"};
+
 bool isNcProgramName(const char* name) {
     const char* base = name;
     for (const char* p = name; *p; ++p)
         if (*p == '/' || *p == '\\') base = p + 1;
     const char* dot = std::strrchr(base, '.');
     if (!dot || dot == base) return false;
-    for (const char* ext :
-         {".ngc", ".tap", ".gcode", ".gc", ".cnc", ".mpf", ".eia", ".iso", ".ptp"})
+    for (const char* ext : kNcProgramExtensions)
         if (!strcasecmp(dot, ext)) return true;
     return false;
 }
@@ -90,6 +92,14 @@ FE_API void feSetFileFilter(char* buffer, unsigned int size) {
             appendLimited(descriptions, ",");
             appendLimited(filters, ";");
         }
+    }
+    // The dialog offers what the program recognises, the common NC program
+    // extensions too.
+    for (const char* ext : kNcProgramExtensions) {
+        appendLimited(descriptions, ",*");
+        appendLimited(descriptions, ext);
+        appendLimited(filters, ";*");
+        appendLimited(filters, ext);
     }
     std::snprintf(buffer, size, "Orvane Files (%s)|%s|All Files (*.*)|*.*||", descriptions.c_str(),
                   filters.c_str());

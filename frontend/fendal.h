@@ -221,7 +221,8 @@ FE_API int feGetNCFileReport(const char* name, dqCNcFileReport* report);
 FE_API char* feGetFileTypeString(dqCFileFormatTypeEnum type);
 // Writes the open-dialog filter "Orvane Files (<patterns>)|<patterns>|All
 // Files (*.*)|*.*||" into buffer, truncated to size bytes with a terminating
-// zero. Nothing happens for a null buffer or size 0.
+// zero: the stored patterns, then the NC program extensions recognised
+// beyond them. Nothing happens for a null buffer or size 0.
 FE_API void feSetFileFilter(char* buffer, unsigned int size);
 // Loads one file into the scene by its name: "*.mcv" merges a scene file,
 // "*.orm" (a converted mesh) and STL files become models, NC programs become

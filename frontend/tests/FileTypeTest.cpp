@@ -278,7 +278,9 @@ TEST_F(FileTypeTable, FollowsThePatternsOfTheSession) {
 TEST_F(FileTypeTable, WritesTheOpenDialogFilter) {
     const std::string patterns =
         "*.stl;*.bstl,*.nc;O*.*,*.cl,*.3ds,*.ply,*.obj,*.off,*.ptx,*.dae,*.v3d,*.pts,"
-        "*.apts,*.xyz,*.gts,*.tri,*.asc,*.x3d,*.x3dv,*.wrl,*.aln,*.pdb";
+        "*.apts,*.xyz,*.gts,*.tri,*.asc,*.x3d,*.x3dv,*.wrl,*.aln,*.pdb,"
+        // and the NC program extensions recognised beyond the stored pattern
+        "*.ngc,*.tap,*.gcode,*.gc,*.cnc,*.mpf,*.eia,*.iso,*.ptp";
     std::string filters = patterns;
     for (char& c : filters)
         if (c == ',') c = ';';
