@@ -330,18 +330,18 @@ void CMainFrame::appendOutput(const QString& line) {
 }
 
 QListWidgetItem* CMainFrame::appendError(const QString& line) {
-    COutputList* errors = m_outputDock->list(COutputWnd::Errors);
-    auto* item = new QListWidgetItem(QStringLiteral("エラー: ") + line, errors);
-    errors->scrollToBottom();
-    // What went wrong is what the user needs to see next.
-    m_outputDock->tabs()->setCurrentWidget(errors);
-    return item;
+    return appendToErrorList(QStringLiteral("エラー: ") + line);
 }
 
 QListWidgetItem* CMainFrame::appendWarning(const QString& line) {
+    return appendToErrorList(QStringLiteral("警告: ") + line);
+}
+
+QListWidgetItem* CMainFrame::appendToErrorList(const QString& text) {
     COutputList* errors = m_outputDock->list(COutputWnd::Errors);
-    auto* item = new QListWidgetItem(QStringLiteral("警告: ") + line, errors);
+    auto* item = new QListWidgetItem(text, errors);
     errors->scrollToBottom();
+    // What went wrong is what the user needs to see next.
     m_outputDock->tabs()->setCurrentWidget(errors);
     return item;
 }

@@ -141,6 +141,8 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // Adds text to the output pane's error list and brings the list to the front.
+    QListWidgetItem* appendToErrorList(const QString& text);
     void createStatusBar();
     void createPanes();
     void createViews();
