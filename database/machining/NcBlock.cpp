@@ -1,9 +1,9 @@
 #include "machining/NcBlock.h"
 
-#include "machining/NcBlockSpecial.h"
 #include "machining/NcDialect.h"
 #include "machining/NcReaderLines.h"
 #include "machining/NcRecordWriter.h"
+#include "machining/NcUnusualBlock.h"
 #include "machining/WordScannerCore.h"
 
 #include <array>

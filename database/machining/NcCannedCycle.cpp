@@ -20,7 +20,7 @@
 // Spindle orientation and the shift of G76 and G87 are left out: the shift
 // direction is a machine parameter, and the shift is a fraction of a
 // millimetre.
-#include "machining/NcBlockSpecial.h"
+#include "machining/NcUnusualBlock.h"
 
 #include <cmath>
 #include <cstring>

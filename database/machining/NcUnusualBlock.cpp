@@ -1,4 +1,4 @@
-#include "machining/NcBlockSpecial.h"
+#include "machining/NcUnusualBlock.h"
 
 #include "machining/NcRecordWriter.h"
 
