@@ -65,12 +65,7 @@ class CommandHostTest : public QObject {
         if (question()) question()->dismiss();
         if (list()) list()->dismiss();
         settle();
-        feSetStatusType(0);
-        prompter().clear();
-        prompter().yesNo = {true};
-        frame().runCommand(cmd::FileInitialise);
-        frame().runCommand(cmd::FileNew);
-        prompter().clear();
+        startFreshScene();
         QCOMPARE(feGetUndoFlag(), 0);
     }
     QStringList lineTitles() {

@@ -28,12 +28,7 @@ class DocumentFlowsTest : public QObject {
     // after Initialise: loaded models and paths are not kept in it, only
     // the settings and the models mounted on the machine).
     void startEmpty() {
-        feSetStatusType(0);
-        prompter().clear();
-        prompter().yesNo = {true};
-        frame().runCommand(cmd::FileInitialise);
-        frame().runCommand(cmd::FileNew); // the working file is now empty too
-        prompter().clear();
+        startFreshScene(); // the working file is now empty too
         QCOMPARE(feGetUndoFlag(), 0);
     }
     // The two sample models, loaded: an undo step exists.

@@ -33,13 +33,7 @@ class StandardCommandsTest : public QObject {
         if (question()) question()->dismiss();
         if (list()) list()->dismiss();
         settle();
-        if (feGetStatusType() == 1 || feGetStatusType() == 2) feEndCLTrace();
-        feSetStatusType(0);
-        prompter().clear();
-        prompter().yesNo = {true};
-        frame().runCommand(cmd::FileInitialise);
-        frame().runCommand(cmd::FileNew);
-        prompter().clear();
+        startFreshScene();
         QCOMPARE(feGetUndoFlag(), 0);
     }
     void load(std::initializer_list<const char*> files) {

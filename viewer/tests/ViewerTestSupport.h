@@ -6,6 +6,7 @@
 
 #include "app/COrvaneApp.h"
 #include "app/Prompter.h"
+#include "commands/CommandIds.h"
 #include "document/COrvaneDoc.h"
 #include "frame/CMainFrame.h"
 #include "jobs/JobQueue.h"
@@ -17,6 +18,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <fendal.h>
 #include <korvex.h>
 
 // Answers questions and file dialogs from queues the test fills, and
@@ -77,6 +79,18 @@ inline void settle(int ms = 50) {
 // Lets the background jobs run to their end, as the user would wait.
 inline bool waitForJobs(int ms = 120000) {
     return QTest::qWaitFor([] { return frame().jobs().count() == 0; }, ms);
+}
+
+// The default scene with an empty working file and no undo history, as
+// Initialise and New leave it, any trace ended and the status idle.
+inline void startFreshScene() {
+    if (feGetStatusType() == 1 || feGetStatusType() == 2) feEndCLTrace();
+    feSetStatusType(0);
+    prompter().clear();
+    prompter().yesNo = {true};
+    frame().runCommand(cmd::FileInitialise);
+    frame().runCommand(cmd::FileNew);
+    prompter().clear();
 }
 
 // The view's frame as the user sees it (the OpenGL content).
